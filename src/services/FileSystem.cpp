@@ -2,6 +2,7 @@
 
 #include "platform/FileSearch.h"
 #include "platform/Mounts.h"
+#include "services/PathText.h"
 
 #include <QFile>
 
@@ -23,8 +24,7 @@ bool EntryExists(const QString& path, bool driveRootShortcut)
     if (path.endsWith(u'/')) {
         if (!driveRootShortcut)
             return false;
-        const QString point = platform::MountPointOf(path);
-        return !point.isEmpty() && point == path;
+        return path.startsWith(u'/') && GetDriveRoot(path) == path;
     }
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
