@@ -93,6 +93,7 @@ DesktopApp Load(const QString& id, const QString& file)
     app.name = LocalizedName(g);
     app.exec = Unescape(value("Exec"));
     app.mimeTypes = SplitList(value("MimeType"));
+    app.terminal = value("Terminal") == u"true";
     return app;
 }
 

@@ -13,6 +13,7 @@ struct DesktopApp {
     QString name;          // in Japanese when the entry has a Japanese name and the locale is Japanese
     QString exec;          // the Exec line, unexpanded
     QStringList mimeTypes;
+    bool terminal = false; // runs in a terminal window
     bool isValid() const { return !id.isEmpty(); }
 };
 

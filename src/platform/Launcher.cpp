@@ -46,6 +46,13 @@ bool StartApp(const DesktopApp& app, const QString& path)
     const QStringList argv = ExpandExec(app.exec, path, app.name);
     if (argv.isEmpty())
         return false;
+    if (app.terminal) {
+        // A terminal program needs a terminal window to be of any use.
+        const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+        if (terminal.isEmpty())
+            return false;
+        return StartProgram(terminal, QStringList{QStringLiteral("-e")} + argv);
+    }
     return StartProgram(argv.first(), argv.mid(1));
 }
 
@@ -75,8 +82,23 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
     return Carry(request);
 }
 
+bool IsWebOrMailAddress(const QString& text)
+{
+    for (const char* scheme : {"http://", "https://", "ftp://", "mailto:"}) {
+        if (text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 OpenResult OpenWithAssociated(const QString& path, const QString& mimeType)
 {
+    if (IsWebOrMailAddress(path)) {
+        const DesktopApp app = DefaultApplicationFor("x-scheme-handler/" + path.section(u':', 0, 0).toLower());
+        if (!app.isValid())
+            return OpenResult::NoProgram;
+        return StartApp(app, path) ? OpenResult::Started : OpenResult::Failed;
+    }
     const QString file = Absolute(path);   // a name beginning with "-" must never read as a switch
     const QString type = mimeType.isEmpty() ? QMimeDatabase().mimeTypeForFile(file).name() : mimeType;
     const DesktopApp app = DefaultApplicationFor(type);

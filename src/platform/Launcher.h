@@ -25,8 +25,10 @@ void SetLaunchRecorder(LaunchRecorder recorder);
 
 enum class OpenResult { Started, NoProgram, Failed };
 
-// Opens path with the program associated with its type (or with mimeType's program when one is given).
+// Opens path with the program associated with its type, or with mimeType's program when one is given ("text/plain"
+// for the text editor). A web or mail address (http, https, ftp, mailto) goes to the program for its scheme.
 OpenResult OpenWithAssociated(const QString& path, const QString& mimeType = {});
+bool IsWebOrMailAddress(const QString& text);
 // Opens a folder in the file manager (the program associated with folders).
 bool OpenFolder(const QString& folder);
 // Opens path with the desktop application id, or, when choice is not a desktop id, with the program choice.

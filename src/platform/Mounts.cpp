@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -167,6 +168,8 @@ QList<MountEntry> UserVolumes(const QList<MountEntry>& mounts)
         if (wanted)
             out.append(e);
     }
+    // The root volume leads the list, the others keep the table's order.
+    std::stable_partition(out.begin(), out.end(), [](const MountEntry& e) { return e.mountPoint == u"/"; });
     return out;
 }
 

@@ -126,8 +126,8 @@ void ClsShell::ExecuteFile()
     const QString path = Unquoted(FuncMdl::CutAtNull(fileName_));
     if (path.isEmpty())
         return;
-    if (platform::OpenWithAssociated(path) != platform::OpenResult::NoProgram)
-        return;   // started, or a failure the shell would not report either
+    if (platform::OpenWithAssociated(path) != platform::OpenResult::NoProgram || platform::IsWebOrMailAddress(path))
+        return;   // started, or a failure the shell would not report either; an address has no chooser
     const QString choice = platform::ChooseOpenWith(owner_, path);
     if (!choice.isEmpty())
         platform::OpenWithChoice(choice, path);

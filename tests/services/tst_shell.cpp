@@ -46,6 +46,13 @@ class TestShell : public QObject {
 private slots:
     void initTestCase()
     {
+        // Only our own applications are installed: the system's data folders are replaced by one that holds just
+        // the system's mime database, so that no program of this machine answers for a type.
+        const QString sysData = tmp.path() + "/sysdata";
+        QDir().mkpath(sysData);
+        QVERIFY(QFile::link("/usr/share/mime", sysData + "/mime"));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(sysData));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(sysData));
         // Our own applications in the test's private data folder: a viewer for text and a file manager.
         const QString apps = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/";
         WriteFile(apps + "brsk-viewer.desktop",
@@ -54,6 +61,9 @@ private slots:
         WriteFile(apps + "brsk-files.desktop",
                   "[Desktop Entry]\nType=Application\nName=Files\nExec=\"/opt/brsk files/fm\" %U\n"
                   "MimeType=inode/directory;\n");
+        WriteFile(apps + "brsk-mail.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Mail\nExec=brsk-mail --compose %u\n"
+                  "MimeType=x-scheme-handler/mailto;\n");
         WriteFile(apps + "brsk-hidden.desktop",
                   "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\nExec=gone %f\nMimeType=text/plain;\n");
         platform::SetLaunchRecorder([this](const LaunchRequest& r) {
@@ -95,6 +105,26 @@ private slots:
         QCOMPARE(launched[0].program, QStringLiteral("brsk-viewer"));
         QCOMPARE(launched[0].arguments, (QStringList{"--view", path}));
         QVERIFY(asked.isEmpty());
+    }
+
+    // Addresses go to the program for their scheme; one without a program is simply not opened (no chooser).
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("program");
+        QTest::newRow("mail") << "mailto:someone@example.org" << "brsk-mail";
+        QTest::newRow("mail, upper case") << "MAILTO:someone@example.org" << "brsk-mail";
+        QTest::newRow("web without a browser") << "https://example.org/" << "";
+    }
+    void addresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, program);
+        FuncMdl::ShellOpenFile(address, 0);
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(launched.size(), program.isEmpty() ? 0 : 1);
+        if (!program.isEmpty())
+            QCOMPARE(launched[0].arguments, (QStringList{"--compose", address}));
     }
 
     void noAssociationAsksOpenWith_data()
