@@ -1,0 +1,99 @@
+#include "platform/ArchiverLoader.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// The folder of the running program, from the kernel rather than argv, so that it holds without a
+// QCoreApplication and for a program started through a link.
+QString ProgramFolder()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(buf, int(n))).absolutePath();
+}
+
+QStringList SearchFolders()
+{
+    QStringList folders;
+    // Empty elements are skipped: for the dynamic loader they would mean the current folder.
+    const char* env = std::getenv("BRSK_ARCHIVER_PATH");
+    if (env)
+        for (const QString& f : QString::fromLocal8Bit(env).split(u':', Qt::SkipEmptyParts))
+            folders << f;
+    const QString prog = ProgramFolder();
+    if (!prog.isEmpty()) {
+        folders << prog + QStringLiteral("/../lib/brosskandelar/archivers");
+        folders << prog + QStringLiteral("/archivers");
+    }
+    return folders;
+}
+
+void* OpenLibrary(const QString& logicalName)
+{
+    const QString path = FindArchiverDll(logicalName);
+    if (path.isEmpty())
+        return nullptr;
+    // path is absolute, so dlopen never consults the system library folders.
+    return dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+}
+
+}
+
+QString ArchiverFileName(const QString& logicalName)
+{
+    QString name = logicalName.toLower();
+    if (name.endsWith(QStringLiteral(".dll")))
+        name.chop(4);
+    return name + QStringLiteral(".so");
+}
+
+QString FindArchiverDll(const QString& logicalName)
+{
+    const QString file = ArchiverFileName(logicalName);
+    // A logical name is a bare file name; anything with a folder in it is not one of ours.
+    if (logicalName.isEmpty() || file.contains(u'/'))
+        return QString();
+    for (const QString& folder : SearchFolders()) {
+        const QFileInfo fi(folder + u'/' + file);
+        if (fi.isFile())
+            return QFileInfo(fi.absoluteFilePath()).canonicalFilePath();
+    }
+    return QString();
+}
+
+bool DllHasFunction(const QString& logicalName, const char* entryPoint)
+{
+    ArchiverLibrary lib(logicalName);
+    return lib.symbol(entryPoint) != nullptr;
+}
+
+ArchiverLibrary::ArchiverLibrary(const QString& logicalName) : handle_(OpenLibrary(logicalName)) {}
+
+ArchiverLibrary::~ArchiverLibrary()
+{
+    if (handle_)
+        dlclose(handle_);
+}
+
+void* ArchiverLibrary::symbol(const char* entryPoint) const
+{
+    if (!handle_ || !entryPoint || !*entryPoint)
+        return nullptr;
+    return dlsym(handle_, entryPoint);
+}
+
+}
