@@ -175,6 +175,33 @@ private slots:
         QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
+    // A RAR 4 archive made by the real tool, with compressed data (shipped by afl++-doc, which CI installs).
+    void compressedSample()
+    {
+        const QByteArray sample = "/usr/share/doc/afl++-doc/afl/testcases/archives/common/rar/small_archive.rar";
+        if (!QFile::exists(QString::fromUtf8(sample)))
+            QSKIP("afl++-doc is not installed");
+        QTemporaryDir out;
+        for (int op : {RAR_TEST, RAR_EXTRACT}) {
+            intptr_t h = api_.openArchive(sample, RAR_OPEN_EXTRACT);
+            QVERIFY(h);
+            RarEntryHeader hdr;
+            QCOMPARE(api_.readHeader(h, &hdr), 0);
+            QCOMPARE(QByteArray(hdr.EntryName), QByteArray("limerick"));
+            QCOMPARE(hdr.UnpackedSize, uint64_t(191));
+            QCOMPARE(api_.process(h, op, "", QFile::encodeName(out.path()) + "/limerick"), 0);
+            QCOMPARE(api_.readHeader(h, &hdr), int(RAR_END_ARCHIVE));
+            api_.close(h);
+        }
+        const QByteArray text = ReadAll(out.filePath("limerick"));
+        QCOMPARE(text.size(), 191);
+        RarEntryHeader hdr;
+        intptr_t h = api_.openArchive(sample, RAR_OPEN_LIST);
+        api_.readHeader(h, &hdr);
+        api_.close(h);
+        QCOMPARE(Crc(text), hdr.FileCrc);
+    }
+
     void testWithBadCrc_data()
     {
         QTest::addColumn<QByteArray>("fixture");
