@@ -63,7 +63,10 @@ QStringList ListJdivParts(const QString& selectedPart)
 QStringList ListRizParts(const QString& selectedPart)
 {
     const QString base = FuncMdl::RemoveExt(selectedPart);
-    QStringList list{base + QLatin1String(".riz")};
+    // The selected X.RIZ is the set's first part under its own spelling; on a case-sensitive file system the
+    // name built in lower case would miss it and its payload would silently drop out of the join.
+    const bool selectedIsRiz = selectedPart.endsWith(QLatin1String(".riz"), Qt::CaseInsensitive);
+    QStringList list{selectedIsRiz ? selectedPart : base + QLatin1String(".riz")};
     AppendUntilGap(list, 0, 32895, [&](int n) { return base + QLatin1String(".z") + TwoDigitsOrMore(n); });
     return list;
 }

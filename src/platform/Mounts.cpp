@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -166,30 +168,14 @@ QList<MountEntry> UserVolumes(const QList<MountEntry>& mounts)
         if (wanted)
             out.append(e);
     }
+    // The root volume leads the list, the others keep the table's order.
+    std::stable_partition(out.begin(), out.end(), [](const MountEntry& e) { return e.mountPoint == u"/"; });
     return out;
 }
 
 QList<MountEntry> UserVolumes()
 {
     return UserVolumes(ReadMounts());
-}
-
-QString MountPointOf(const QString& path, const QList<MountEntry>& mounts)
-{
-    if (!path.startsWith(u'/'))
-        return {};
-    const QString p = WithSlash(path);
-    QString best;
-    for (const MountEntry& e : mounts) {
-        if (p.startsWith(e.mountPoint) && e.mountPoint.size() >= best.size())
-            best = e.mountPoint;
-    }
-    return best;
-}
-
-QString MountPointOf(const QString& path)
-{
-    return MountPointOf(path, ReadMounts());
 }
 
 int16_t DriveTypeOf(const QString& root, const QList<MountEntry>& mounts)
@@ -232,14 +218,8 @@ bool FileSystemId(const QString& path, uint32_t& id)
 
 QString FileSystemType(const QString& path)
 {
-    const QList<MountEntry> mounts = ReadMounts();
-    const QString point = MountPointOf(path, mounts);
-    QString type;
-    for (const MountEntry& e : mounts) {
-        if (e.mountPoint == point)
-            type = e.fsType;
-    }
-    return type;
+    const QStorageInfo volume(path);
+    return volume.isValid() ? QString::fromUtf8(volume.fileSystemType()) : QString();
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileSearch.h"
 #include "platform/Mounts.h"
+#include "services/PathText.h"
 
 #include <QFile>
 
@@ -23,8 +24,7 @@ bool EntryExists(const QString& path, bool driveRootShortcut)
     if (path.endsWith(u'/')) {
         if (!driveRootShortcut)
             return false;
-        const QString point = platform::MountPointOf(path);
-        return !point.isEmpty() && point == path;
+        return path.startsWith(u'/') && GetDriveRoot(path) == path;
     }
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
@@ -155,17 +155,19 @@ void DeleteFolderContents(const QString& pattern)
     const qsizetype cut = pattern.lastIndexOf(u'/');
     if (cut < 0)
         return;
-    QString folder = pattern.left(cut + 1);
+    const QString folder = pattern.left(cut + 1);
     const QString namePattern = pattern.mid(cut + 1);
     // Open the folder itself without following a link in its last component ("link/" would follow it).
     QString open = folder;
     if (open.size() > 1)
         open.chop(1);
+    if (namePattern.isEmpty())
+        return;   // a bare folder path matches no entry
     const int fd = ::open(QFile::encodeName(open).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;   // missing, or not a real folder: nothing to empty
     try {
-        EmptyFolder(fd, folder, namePattern.isEmpty() ? QStringLiteral("*") : namePattern);
+        EmptyFolder(fd, folder, namePattern);
     } catch (...) {
         ::close(fd);
         throw;

@@ -1,12 +1,12 @@
 #include "services/PathText.h"
 
+#include "platform/Mounts.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStorageInfo>
 
 #include <system_error>
 
@@ -65,11 +65,9 @@ QString RemoveExt(const QString& path)
 QString GetDriveRoot(const QString& path)
 {
     if (path.isEmpty()) return QString();
-    // The volume of the nearest folder that exists, so that a path still to be created has its drive too.
-    QString probe = QFileInfo(path).absoluteFilePath();
-    while (!QFileInfo::exists(probe) && probe != u'/') probe = QFileInfo(probe).absolutePath();
-    const QStorageInfo volume(probe);
-    return volume.isValid() ? WithSlash(volume.rootPath()) : QStringLiteral("/");
+    // By the path's text, as the drive letter was: the volume whose mount point is the longest prefix.
+    const QString root = platform::MountPointOf(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return root.isEmpty() ? QStringLiteral("/") : root;
 }
 
 QString GetLastFolderName(const QString& path)

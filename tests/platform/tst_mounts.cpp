@@ -72,15 +72,6 @@ private slots:
             QVERIFY(!e.mountPoint.startsWith("/run/"));
     }
 
-    void mountPointOf()
-    {
-        const QList<MountEntry> table = Table();
-        QCOMPARE(MountPointOf(tmp.path() + "/disk/a/b.txt", table), tmp.path() + "/disk/");
-        QCOMPARE(MountPointOf(tmp.path() + "/disk", table), tmp.path() + "/disk/");
-        QCOMPARE(MountPointOf(tmp.path() + "/diskette/x", table), QStringLiteral("/"));
-        QCOMPARE(MountPointOf(QStringLiteral("relative/x"), table), QString());
-    }
-
     void freeSpaceIs64Bit()
     {
         const int64_t free = FreeBytes(tmp.path());

@@ -187,11 +187,13 @@ private slots:
         QCOMPARE(GetDriveRoot(QStringLiteral("/")), QStringLiteral("/"));
         QCOMPARE(GetDriveRoot(QString()), QString());
         const QString root = GetDriveRoot(dir.path());
-        QVERIFY2(root.endsWith(u'/') && (QFileInfo(dir.path()).canonicalFilePath() + u'/').startsWith(root),
+        QVERIFY2(root.endsWith(u'/') && (dir.path() + u'/').startsWith(root),
                  qPrintable(root));
-        // A path that does not exist yet lies on the volume of its nearest existing folder.
+        // A path that does not exist yet lies on the volume of the folders it names.
         QCOMPARE(GetDriveRoot(dir.filePath(QStringLiteral("new/sub/file.lzh"))), root);
         QCOMPARE(GetDriveRoot(QStringLiteral("/proc/self")), QStringLiteral("/proc/"));
+        QCOMPARE(GetDriveRoot(QStringLiteral("/proc")), QStringLiteral("/proc/"));
+        QCOMPARE(GetDriveRoot(QStringLiteral("/proc/../etc/passwd")), GetDriveRoot(QStringLiteral("/etc/passwd")));
     }
 };
 
