@@ -178,6 +178,24 @@ QList<MountEntry> UserVolumes()
     return UserVolumes(ReadMounts());
 }
 
+QString MountPointOf(const QString& path, const QList<MountEntry>& mounts)
+{
+    if (!path.startsWith(u'/'))
+        return {};
+    const QString p = WithSlash(path);
+    QString best;
+    for (const MountEntry& e : mounts) {
+        if (p.startsWith(e.mountPoint) && e.mountPoint.size() >= best.size())
+            best = e.mountPoint;
+    }
+    return best;
+}
+
+QString MountPointOf(const QString& path)
+{
+    return MountPointOf(path, ReadMounts());
+}
+
 int16_t DriveTypeOf(const QString& root, const QList<MountEntry>& mounts)
 {
     if (root.isEmpty())

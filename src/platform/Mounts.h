@@ -39,6 +39,10 @@ QList<MountEntry> ParseMountInfo(const QByteArray& text);
 QList<MountEntry> UserVolumes(const QList<MountEntry>& mounts);
 QList<MountEntry> UserVolumes();
 
+// The mount point (with "/") of the volume holding path: the longest mount-point prefix of the absolute path.
+QString MountPointOf(const QString& path, const QList<MountEntry>& mounts);
+QString MountPointOf(const QString& path);
+
 // Drive type of a root; DriveNoRoot when root is not the mount point of a mounted volume.
 int16_t DriveTypeOf(const QString& root, const QList<MountEntry>& mounts);
 int16_t DriveTypeOf(const QString& root);
