@@ -107,9 +107,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("fixture");
         QTest::addColumn<bool>("readAhead");  // read the next header without processing: the entry is skipped
+        QTest::addColumn<bool>("folderArgument");  // the output folder as the folder argument, no name
         for (const char* v : {"4", "5"}) {
-            QTest::addRow("plain%s", v) << QByteArray("plain") + v + ".rar" << false;
-            QTest::addRow("plain%s-skip-by-reading", v) << QByteArray("plain") + v + ".rar" << true;
+            QTest::addRow("plain%s", v) << QByteArray("plain") + v + ".rar" << false << false;
+            QTest::addRow("plain%s-skip-by-reading", v) << QByteArray("plain") + v + ".rar" << true << false;
+            QTest::addRow("plain%s-folder-argument", v) << QByteArray("plain") + v + ".rar" << false << true;
         }
     }
 
@@ -117,6 +119,7 @@ private slots:
     {
         QFETCH(QByteArray, fixture);
         QFETCH(bool, readAhead);
+        QFETCH(bool, folderArgument);
         QTemporaryDir out;
         const QByteArray folder = QFile::encodeName(out.path()) + "/";
         intptr_t h = api_.openArchive(RarFixture(fixture), RAR_OPEN_EXTRACT);
@@ -135,7 +138,10 @@ private slots:
             if (readAhead && e.name == "hello.txt")
                 continue;
             // As the program calls it: no folder, the destination name is the output folder and the entry name.
-            QCOMPARE(api_.process(h, RAR_EXTRACT, "", folder + hdr.EntryName), 0);
+            if (folderArgument)
+                QCOMPARE(api_.process(h, RAR_EXTRACT, folder.constData(), nullptr), 0);
+            else
+                QCOMPARE(api_.process(h, RAR_EXTRACT, "", folder + hdr.EntryName), 0);
             expectedBytes += e.data.size();
         }
         QCOMPARE(index, plain.size());
@@ -297,6 +303,8 @@ private slots:
         QTest::newRow("missing") << QByteArray("/nonexistent/x.rar") << uint32_t(RAR_EOPEN);
         QTest::newRow("not-rar") << QByteArray(BRSK_FIXTURES_DIR "/make-rar.sh") << uint32_t(RAR_UNKNOWN_FORMAT);
         QTest::newRow("folder") << QByteArray(BRSK_FIXTURES_DIR) << uint32_t(RAR_EOPEN);
+        QTest::newRow("headers-encrypted-4") << RarFixture("locked4.rar") << uint32_t(RAR_BAD_PASSWORD);
+        QTest::newRow("headers-encrypted-5") << RarFixture("locked5.rar") << uint32_t(RAR_BAD_PASSWORD);
     }
 
     void openResults()
