@@ -296,6 +296,23 @@ private slots:
         QCOMPARE(count, 2);
     }
 
+    // Names are decoded before "\\" separates folders: a CP932 trail byte 0x5C stays part of its character.
+    void namesDecoded()
+    {
+        QTemporaryDir out;
+        intptr_t h = api_.openArchive(RarFixture("cp9324.rar"), RAR_OPEN_EXTRACT);
+        QVERIFY(h);
+        RarEntryHeader hdr;
+        QStringList names;
+        while (api_.readHeader(h, &hdr) == 0) {
+            names << QString::fromUtf8(hdr.EntryName);
+            QCOMPARE(api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName), 0);
+        }
+        api_.close(h);
+        QCOMPARE(names, (QStringList{QStringLiteral("表示/x.txt"), QStringLiteral("日本語.txt")}));
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("表示/x.txt"))), QByteArray("kanji\n"));
+    }
+
     void openResults_data()
     {
         QTest::addColumn<QByteArray>("path");
