@@ -132,8 +132,8 @@ private slots:
         }
         QCOMPARE(Tree(out), expected);
         QVERIFY(report.contains(QStringLiteral("予定表/ソフト.txt")) || files.size() == 1);
-        // The stored time stamp is restored.
-        QCOMPARE(QFileInfo(out + files.first()).lastModified(), QFileInfo(kDir + "src/" + files.first()).lastModified());
+        // The stored time stamp is restored (make-lzh.sh stamps its sources so; a checkout does not keep mtimes).
+        QCOMPARE(QFileInfo(out + files.first()).lastModified(), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)));
     }
 
     void extractWithoutFoldersAndByName_data()

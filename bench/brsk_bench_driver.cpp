@@ -1,0 +1,86 @@
+// Drives one archiver operation through the program's own loader, as the program does, so that the benchmark
+// measures the libraries and nothing else:
+//   brsk_bench_driver extract-zip <archive> <folder/>   UnZip "-x -o"
+//   brsk_bench_driver extract-tar <archive> <folder/>   Tar "-x"
+//   brsk_bench_driver list-zip <archive>                UnZipOpenArchive, FindFirst/FindNext; prints the count
+#include "ArchiverCommon.h"
+#include "platform/ArchiverLoader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Quoted(const char* path)
+{
+    std::string q = "\"";
+    for (const char* p = path; *p; ++p) {
+        q += *p;
+        if (*p == '"')
+            q += '"';
+    }
+    return q + "\"";
+}
+
+int Extract(const char* library, const char* entry, const char* command, const char* archive, const char* folder)
+{
+    platform::ArchiverLibrary lib(QString::fromLatin1(library));
+    auto fn = lib.resolve<ArcCommandFn>(entry);
+    if (!fn) {
+        std::fprintf(stderr, "%s: %s not found\n", library, entry);
+        return 2;
+    }
+    const std::string line = std::string(command) + " " + Quoted(archive) + " " + Quoted(folder);
+    std::vector<char> out(65536);
+    const int rc = fn(0, line.c_str(), out.data(), uint32_t(out.size()));
+    if (rc != 0) {
+        std::fprintf(stderr, "%s answered 0x%X\n%s\n", entry, unsigned(rc), out.data());
+        return 1;
+    }
+    return 0;
+}
+
+int ListZip(const char* archive)
+{
+    platform::ArchiverLibrary lib(QStringLiteral("UnZip32.dll"));
+    auto open = lib.resolve<ArcOpenArchiveFn>("UnZipOpenArchive");
+    auto first = lib.resolve<ArcFindFirstFn>("UnZipFindFirst");
+    auto next = lib.resolve<ArcFindNextFn>("UnZipFindNext");
+    auto close = lib.resolve<ArcCloseArchiveFn>("UnZipCloseArchive");
+    if (!open || !first || !next || !close) {
+        std::fprintf(stderr, "UnZip32.dll: find functions not found\n");
+        return 2;
+    }
+    const intptr_t h = open(0, archive, 0);
+    if (!h) {
+        std::fprintf(stderr, "UnZipOpenArchive failed\n");
+        return 1;
+    }
+    ArcFindInfo info;
+    std::memset(&info, 0, sizeof info);
+    long count = 0;
+    uint64_t bytes = 0; // touch the record as the lister does
+    for (int rc = first(h, "*.*", &info); rc == 0; rc = next(h, &info)) {
+        ++count;
+        bytes += info.UnpackedSize + std::strlen(info.EntryPath);
+    }
+    close(h);
+    std::printf("%ld\n", count);
+    return bytes ? 0 : 1;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && !std::strcmp(argv[1], "extract-zip"))
+        return Extract("UnZip32.dll", "UnZip", "-x -o", argv[2], argv[3]);
+    if (argc == 4 && !std::strcmp(argv[1], "extract-tar"))
+        return Extract("Tar32.dll", "Tar", "-x", argv[2], argv[3]);
+    if (argc == 3 && !std::strcmp(argv[1], "list-zip"))
+        return ListZip(argv[2]);
+    std::fprintf(stderr, "usage: %s extract-zip|extract-tar <archive> <folder/> | list-zip <archive>\n", argv[0]);
+    return 2;
+}

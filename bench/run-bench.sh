@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Extraction and listing speed of our archiver libraries against bsdtar, in the same run on the same files:
+#   extract a deflate ZIP and a tar.gz of about 200 MB of data (UnZip "-x", Tar "-x" against "bsdtar -xf"),
+#   list a ZIP of 100,000 entries (UnZipOpenArchive/FindFirst/FindNext against "bsdtar -tvf").
+# Goals: extraction within 1.15 x bsdtar, listing within 1.5 x bsdtar. Inputs are made in $TMPDIR and removed.
+# Usage: bench/run-bench.sh [build folder]   (configures and builds <build> with -DBRSK_BENCH=ON when needed)
+set -euo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath -m "${1:-$src/build-bench}")"
+jobs=${BRSK_JOBS:-4}
+runs=${BRSK_BENCH_RUNS:-3}
+
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRSK_BENCH=ON >/dev/null
+cmake --build "$build" -j"$jobs" --target brsk_bench_driver brsk_archivers >/dev/null
+driver="$build/bench/brsk_bench_driver"
+export BRSK_ARCHIVER_PATH="$build/archivers"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+echo "making inputs in $work ..."
+mkdir -p "$work/tree"
+# 200 MB: incompressible, text-like and highly repetitive data in files of 1 to 16 MB, in a few folders
+for i in $(seq 1 8); do
+  mkdir -p "$work/tree/d$((i % 3))"
+  head -c $(( (i % 4 + 1) * 4 ))M /dev/urandom > "$work/tree/d$((i % 3))/random$i.bin"
+  seq -f "line %.0f of a text file that compresses like source code or a log" 1 $((250000 * (i % 3 + 1))) \
+    > "$work/tree/d$((i % 3))/text$i.txt"
+done
+head -c 16M /dev/zero > "$work/tree/zeros.bin"
+total=$(du -sm "$work/tree" | cut -f1)
+(cd "$work/tree" && zip -q -r -6 "$work/big.zip" .)
+tar -C "$work/tree" -cf - . | gzip -6 > "$work/big.tar.gz"
+python3 - "$work/many.zip" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for i in range(100000):
+        z.writestr("folder%03d/entry%06d.txt" % (i // 1000, i), "entry %d\n" % i)
+PY
+printf 'data %s MB; big.zip %s MB; big.tar.gz %s MB; many.zip %s MB\n' "$total" \
+  "$(du -m "$work/big.zip" | cut -f1)" "$(du -m "$work/big.tar.gz" | cut -f1)" "$(du -m "$work/many.zip" | cut -f1)"
+
+now() { date +%s.%N; }
+# best of $runs wall-clock seconds of a command; the output folder is emptied before each run
+best() {
+  local best_time="" t0 t1 t
+  for _ in $(seq 1 "$runs"); do
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    sync
+    t0=$(now); "$@" >/dev/null; t1=$(now)
+    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
+    if [ -z "$best_time" ] || awk -v t="$t" -v b="$best_time" 'BEGIN { exit !(t < b) }'; then best_time=$t; fi
+  done
+  echo "$best_time"
+}
+verify() {  # the extracted tree must equal the source tree
+  diff -r "$work/tree" "$work/out" >/dev/null || { echo "FAILED: $1 extracted something else" >&2; exit 1; }
+}
+
+status=0
+report() {  # name ours theirs goal
+  local ratio ok
+  ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.4f", a / b }')
+  ok=$(awk -v r="$ratio" -v g="$4" 'BEGIN { print (r <= g) ? 1 : 0 }')
+  printf '%-22s ours %7.3f s   bsdtar %7.3f s   ratio %5.2f   goal %4.2f   %s\n' "$1" "$2" "$3" "$ratio" "$4" \
+    "$([ "$ok" = 1 ] && echo ok || echo MISSED)"
+  [ "$ok" = 1 ] || status=1
+}
+
+zip_ours=$(best "$driver" extract-zip "$work/big.zip" "$work/out/"); verify UnZip
+zip_bsd=$(best bsdtar -xf "$work/big.zip" -C "$work/out"); verify bsdtar
+tar_ours=$(best "$driver" extract-tar "$work/big.tar.gz" "$work/out/"); verify Tar
+tar_bsd=$(best bsdtar -xf "$work/big.tar.gz" -C "$work/out"); verify bsdtar
+count=$("$driver" list-zip "$work/many.zip")
+[ "$count" = 100000 ] || { echo "FAILED: listing delivered $count entries" >&2; exit 1; }
+list_ours=$(best "$driver" list-zip "$work/many.zip")
+list_bsd=$(best bsdtar -tvf "$work/many.zip")
+
+echo
+report "extract zip (UnZip)" "$zip_ours" "$zip_bsd" 1.15
+report "extract tar.gz (Tar)" "$tar_ours" "$tar_bsd" 1.15
+report "list 100k zip" "$list_ours" "$list_bsd" 1.5
+exit $status
