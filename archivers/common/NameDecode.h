@@ -1,0 +1,16 @@
+// Entry names from archive bytes to UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace arc {
+
+bool IsValidUtf8(std::string_view s);
+
+// UTF-8 when the archive marks the name so or when it is valid UTF-8; otherwise CP932. Bytes that decode in
+// neither become U+FFFD; control characters become "_". Separators are not touched: split the result, never the
+// raw bytes (a CP932 trail byte may be 0x5C).
+std::string DecodeName(std::string_view raw, bool markedUtf8 = false);
+
+}

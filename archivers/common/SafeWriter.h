@@ -1,0 +1,106 @@
+// The one way extracted data reaches the disk. Every path is walked from the output folder's descriptor one
+// folder at a time with O_NOFOLLOW, so that no write passes through a symbolic link or leaves the folder; files
+// are written under a temporary name in their folder and renamed into place only when complete.
+#pragma once
+
+#include "CommandLine.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arc {
+
+// Receives an entry's data in large blocks. Answers 0 or an archiver error number (which ends the entry).
+class DataSink {
+public:
+    virtual int consume(const void* data, size_t size) = 0;
+
+protected:
+    ~DataSink() = default;
+};
+
+// Facts of an entry that decide how it is written.
+struct WriteFacts {
+    int64_t mtime = 0;         // seconds since the epoch; 0 = unknown (the file keeps the time of writing)
+    uint32_t mode = 0;         // permission bits, when hasMode
+    bool hasMode = false;
+    bool readOnly = false;     // the entry's own read-only attribute
+};
+
+struct WritePolicy {
+    Overwrite overwrite = Overwrite::Always;
+    bool overwriteReadOnly = true;
+    bool restoreReadOnly = false;
+};
+
+// Why an entry was not written although nothing failed.
+enum class Skip { None, Exists, NotNewer, ReadOnly };
+
+// Splits an entry path into the parts below the output folder: leading "/", drive letters ("C:"), empty and "."
+// parts are dropped. False when a ".." part would leave the folder (the path is then refused as a whole).
+bool SplitEntryPath(std::string_view path, bool backslash, std::vector<std::string>& parts);
+
+class SafeWriter {
+public:
+    SafeWriter() = default;
+    ~SafeWriter();
+    SafeWriter(const SafeWriter&) = delete;
+    SafeWriter& operator=(const SafeWriter&) = delete;
+
+    // The output folder, created with its missing parents. 0 or ARC_ERR_MAKE_DIRECTORY.
+    int open(const std::string& outDir, const WritePolicy& policy);
+
+    // A file in the making. Destroying it unfinished removes the temporary file.
+    class File final : public DataSink {
+    public:
+        File() = default;
+        ~File();
+        File(const File&) = delete;
+        File& operator=(const File&) = delete;
+        int consume(const void* data, size_t size) override;
+        uint64_t written() const { return written_; }
+        const std::string& path() const { return display_; } // the final path, for reports and progress
+
+    private:
+        friend class SafeWriter;
+        void discard();
+        int dirFd_ = -1;   // owned
+        int fd_ = -1;
+        std::string tmpName_, name_, display_;
+        uint64_t written_ = 0;
+    };
+
+    // Starts a file. 0 with skip == None: write to file, then commit(). 0 with skip set: nothing to do.
+    // ARC_ERR_UNSAFE_PATH: a folder on the way is a symbolic link. ARC_ERR_MAKE_DIRECTORY, ARC_ERR_WRITE.
+    int createFile(const std::vector<std::string>& parts, const WriteFacts& facts, File& file, Skip& skip);
+    // Sets mode and time stamp and renames the file into place. 0, ARC_ERR_WRITE or ARC_ERR_DISK_FULL.
+    int commit(File& file, const WriteFacts& facts);
+
+    int makeDirectory(const std::vector<std::string>& parts);
+    // A symbolic link, made only when its target stays inside the output folder (ARC_ERR_UNSAFE_PATH if not).
+    int makeSymlink(const std::vector<std::string>& parts, std::string_view target, Skip& skip);
+    // A hard link to an entry already written inside the output folder (a regular file only).
+    int makeHardLink(const std::vector<std::string>& parts, const std::vector<std::string>& targetParts,
+                     Skip& skip);
+
+    const std::string& root() const { return rootPath_; }
+
+private:
+    int openFolder(const std::vector<std::string>& parts, size_t count, bool create, int& fd);
+    int decide(int dirFd, const std::string& name, const WriteFacts* facts, Skip& skip) const;
+    int placeTemp(int dirFd, const std::string& tmp, const std::string& name) const;
+
+    int rootFd_ = -1;
+    std::string rootPath_;
+    WritePolicy policy_;
+    mode_t umask_ = 022;
+};
+
+// Maps errno of a failed write onto ARC_ERR_DISK_FULL or ARC_ERR_WRITE.
+int WriteErrorNumber(int err);
+
+}

@@ -1,0 +1,372 @@
+#include "Backend.h"
+#include "CommandLine.h"
+#include "Match.h"
+#include "NameDecode.h"
+#include "SafeWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace arc;
+
+namespace {
+
+QStringList Texts(const std::vector<Token>& tokens)
+{
+    QStringList out;
+    for (const Token& t : tokens)
+        out << QString::fromStdString((t.response ? "@" : "") + t.text + (t.quoted ? "'" : ""));
+    return out;
+}
+
+const CommandRule kCommands[] = {{"x", Op::Extract, true, 0}, {"l", Op::List, true, 0}};
+const SwitchRule kSwitches[] = {
+    {"-o", false, [](Request& r, std::string_view) { r.overwrite = Overwrite::Always; }},
+    {"-gr", true, [](Request& r, std::string_view v) { r.value = std::string(v); }},
+};
+
+}
+
+class TestBackend : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+
+private slots:
+    void tokenize_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("tokens"); // ' marks a token that stood in quotes, @ a response file
+        QTest::newRow("blanks and tabs") << "x  -a1\t\"a b.lzh\" out/ " << QStringList{"x", "-a1", "a b.lzh'", "out/"};
+        QTest::newRow("doubled quote") << "x \"say \"\"hi\"\".lzh\"" << QStringList{"x", "say \"hi\".lzh'"};
+        QTest::newRow("quoted dash is no switch") << "x \"-a1\"" << QStringList{"x", "-a1'"};
+        QTest::newRow("quote inside a token") << "n a.lzh old -gr\"new name\"" << QStringList{"n", "a.lzh", "old", "-grnew name'"};
+        QTest::newRow("response file") << "x a.lzh @/tmp/TmpRes.lst" << QStringList{"x", "a.lzh", "@/tmp/TmpRes.lst"};
+        QTest::newRow("quoted response path") << "x a.lzh @\"/t t/r.lst\"" << QStringList{"x", "a.lzh", "@/t t/r.lst'"};
+        QTest::newRow("quoted @ is a name") << "x a.lzh \"@name\"" << QStringList{"x", "a.lzh", "@name'"};
+        QTest::newRow("lone @") << "x a.lzh @" << QStringList{"x", "a.lzh", "@"};
+        QTest::newRow("unclosed quote runs to the end") << "x \"a b" << QStringList{"x", "a b'"};
+        QTest::newRow("empty quotes") << "x \"\" y" << QStringList{"x", "'", "y"};
+        QTest::newRow("nothing") << "   " << QStringList{};
+    }
+    void tokenize()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, tokens);
+        auto got = Texts(Tokenize(line.toStdString()));
+        // "@name'" (quoted) and "@/path" (response) are told apart by the response flag: compare both forms.
+        for (QString& g : got)
+            g = QString::fromUtf8(g.toUtf8());
+        QCOMPARE(got, tokens);
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("outDir");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("extract with folder and names") << "x -o a.lzh out/ b.txt c.txt" << 0 << "a.lzh" << "out/" << QStringList{"b.txt", "c.txt"};
+        QTest::newRow("trailing blanks") << "x \"a b.lzh\" \"o u/\"  " << 0 << "a b.lzh" << "o u/" << QStringList{};
+        QTest::newRow("list takes no folder") << "l a.lzh dir/" << 0 << "a.lzh" << "" << QStringList{"dir/"};
+        QTest::newRow("value switch") << "x a.lzh -grnew.txt" << 0 << "a.lzh" << "" << QStringList{};
+        QTest::newRow("unknown switch") << "x -q a.lzh" << int(ARC_ERR_COMMAND) << "" << "" << QStringList{};
+        QTest::newRow("unknown command") << "z a.lzh" << int(ARC_ERR_COMMAND) << "" << "" << QStringList{};
+        QTest::newRow("no archive") << "x -o" << int(ARC_ERR_COMMAND) << "" << "" << QStringList{};
+        QTest::newRow("quoted name like a switch") << "x a.lzh out/ \"-o\"" << 0 << "a.lzh" << "out/" << QStringList{"-o"};
+        QTest::newRow("missing response file") << "x a.lzh out/ @/nonexistent/r.lst" << int(ARC_ERR_RESPONSE_FILE) << "a.lzh" << "out/" << QStringList{};
+    }
+    void parse()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, result);
+        QFETCH(QString, archive);
+        QFETCH(QString, outDir);
+        QFETCH(QStringList, names);
+        Request req;
+        QCOMPARE(ParseCommandLine(line.toStdString(), kCommands, kSwitches, true, req), result);
+        if (result != ARC_OK && result != ARC_ERR_RESPONSE_FILE)
+            return;
+        QCOMPARE(QString::fromStdString(req.archive), archive);
+        QCOMPARE(QString::fromStdString(req.outDir), outDir);
+        if (result)
+            return;
+        QStringList got;
+        for (const auto& n : req.names)
+            got << QString::fromStdString(n);
+        QCOMPARE(got, names);
+        if (line.contains("-gr"))
+            QCOMPARE(req.value, std::string("new.txt"));
+    }
+
+    void responseFileLines()
+    {
+        const QString p = tmp.filePath("r.lst");
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" "a.txt\r\n\r\nsub/b c.txt\n\n日本.txt");
+        f.close();
+        std::vector<std::string> names;
+        QVERIFY(ReadResponseFile(p.toStdString(), names));
+        QCOMPARE(names, (std::vector<std::string>{"a.txt", "sub/b c.txt", "日本.txt"}));
+    }
+
+    void matching_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("fullPath");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("match");
+        const QStringList none;
+        QTest::newRow("no names: all") << none << false << "a/b.c" << true;
+        QTest::newRow("*.* without a dot") << QStringList{"*.*"} << false << "README" << true;
+        QTest::newRow("* crosses folders") << QStringList{"a/*"} << false << "a/b/c.txt" << true;
+        QTest::newRow("dir/*.* without a dot") << QStringList{"a/*.*"} << false << "a/README" << true;
+        QTest::newRow("name in any folder") << QStringList{"b.TXT"} << false << "x/y/B.txt" << true;
+        QTest::newRow("name, full path asked") << QStringList{"b.txt"} << true << "x/b.txt" << false;
+        QTest::newRow("full path matches") << QStringList{"x/b.txt"} << true << "X/B.TXT" << true;
+        QTest::newRow("path does not match elsewhere") << QStringList{"x/b.txt"} << false << "y/x/b.txt" << false;
+        QTest::newRow("folder entry by name") << QStringList{"sub"} << false << "a/sub/" << true;
+        QTest::newRow("folder entry with slash") << QStringList{"a/sub/"} << false << "a/sub/" << true;
+        QTest::newRow("question mark is one character") << QStringList{"?.txt"} << false << "表.txt" << true;
+        QTest::newRow("question mark not two") << QStringList{"?.txt"} << false << "表表.txt" << false;
+        QTest::newRow("literal star in a name") << QStringList{"a*b.txt"} << false << "a*b.txt" << true;
+        QTest::newRow("backslash as separator") << QStringList{"x\\b.txt"} << false << "x/b.txt" << true;
+        QTest::newRow("no prefix match") << QStringList{"b.tx"} << false << "b.txt" << false;
+        QTest::newRow("non-ASCII case kept") << QStringList{"Ä.txt"} << false << "ä.txt" << false;
+    }
+    void matching()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(bool, fullPath);
+        QFETCH(QString, entry);
+        QFETCH(bool, match);
+        std::vector<std::string> n;
+        for (const QString& s : names)
+            n.push_back(s.toStdString());
+        EntryMatcher m(n, fullPath, true);
+        QCOMPARE(m.matches(entry.toStdString()), match);
+    }
+
+    void wildcardIsNotExponential()
+    {
+        const std::string text(4000, 'a');
+        QVERIFY(!WildcardMatch("*a*a*a*a*a*a*a*a*a*a*b", text));
+    }
+
+    void decodeNames_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ASCII") << QByteArray("a/b.txt") << false << "a/b.txt";
+        QTest::newRow("UTF-8") << QByteArray("日本語.txt") << false << "日本語.txt";
+        QTest::newRow("CP932") << QByteArray("\x93\xfa\x96\x7b\x8c\xea.txt") << false << "日本語.txt";
+        QTest::newRow("CP932 trail byte 0x5C") << QByteArray("\x97\x5c\x92\xe8\x95\x5c/x") << false << "予定表/x";
+        QTest::newRow("CP932 half-width kana") << QByteArray("\xb1\xb2") << false << "ｱｲ";
+        QTest::newRow("CP932 NEC extension") << QByteArray("\x87\x40") << false << "①";
+        QTest::newRow("neither: U+FFFD") << QByteArray("a\x80\xff" "b") << false << "a\uFFFD\uFFFDb";
+        QTest::newRow("lead byte at the end") << QByteArray("ab\x93") << false << "ab\uFFFD";
+        QTest::newRow("marked but broken") << QByteArray("a\xe6\x97") << true << "a\uFFFD\uFFFD";
+        QTest::newRow("overlong slash is not UTF-8: CP932") << QByteArray("\xc0\xaf") << false << "\uFF80\uFF6F";
+        QTest::newRow("control characters") << QByteArray("a\tb\x7f" "c\n") << false << "a_b_c_";
+        QTest::newRow("C1 control") << QByteArray("a\xc2\x85" "b") << false << "a_b";
+    }
+    void decodeNames()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(bool, marked);
+        QFETCH(QString, name);
+        const std::string got = DecodeName(std::string_view(raw.constData(), size_t(raw.size())), marked);
+        QCOMPARE(QString::fromStdString(got), name);
+        QVERIFY(IsValidUtf8(got));
+    }
+
+    void splitEntryPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("parts");
+        QTest::newRow("plain") << "a/b/c" << true << "a|b|c";
+        QTest::newRow("leading slashes") << "//a/./b" << true << "a|b";
+        QTest::newRow("drive letter") << "C:\\x\\y" << true << "x|y";
+        QTest::newRow("dot-dot") << "a/../../b" << false << "";
+        QTest::newRow("dot-dot backslash") << "a\\..\\b" << false << "";
+        QTest::newRow("dots in names") << "a/..b/c.." << true << "a|..b|c..";
+        QTest::newRow("only root") << "/" << true << "";
+    }
+    void splitEntryPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, ok);
+        QFETCH(QString, parts);
+        std::vector<std::string> got;
+        QCOMPARE(SplitEntryPath(path.toStdString(), true, got), ok);
+        if (!ok)
+            return;
+        QStringList joined;
+        for (const auto& p : got)
+            joined << QString::fromStdString(p);
+        QCOMPARE(joined.join(u'|'), parts);
+    }
+
+    void writerLeavesNothingOnFailure()
+    {
+        const QString out = tmp.filePath("w/");
+        SafeWriter w;
+        QCOMPARE(w.open(out.toStdString(), WritePolicy{}), 0);
+        {
+            SafeWriter::File f;
+            Skip skip;
+            QCOMPARE(w.createFile({"d", "half.txt"}, WriteFacts{}, f, skip), 0);
+            QCOMPARE(f.consume("abc", 3), 0);
+            // Dropped without commit: as after an error or a stop.
+        }
+        QVERIFY(!QFile::exists(out + "d/half.txt"));
+        QCOMPARE(QDir(out + "d").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        // An existing file keeps its content until the new one is whole.
+        QFile old(out + "d/keep.txt");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        {
+            SafeWriter::File f;
+            Skip skip;
+            QCOMPARE(w.createFile({"d", "keep.txt"}, WriteFacts{}, f, skip), 0);
+            QCOMPARE(f.consume("new!", 4), 0);
+            QFile check(out + "d/keep.txt");
+            QVERIFY(check.open(QIODevice::ReadOnly));
+            QCOMPARE(check.readAll(), QByteArray("old"));
+            QCOMPARE(w.commit(f, WriteFacts{1000000000, 0644, true, false}), 0);
+        }
+        QFile check(out + "d/keep.txt");
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), QByteArray("new!"));
+        QCOMPARE(QFileInfo(out + "d/keep.txt").lastModified().toSecsSinceEpoch(), 1000000000);
+    }
+
+    void writerRefusesLinksOnTheWay_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("link to a folder outside") << "../../";
+        QTest::newRow("link to a folder inside") << ".";
+    }
+    void writerRefusesLinksOnTheWay()
+    {
+        QFETCH(QString, target);
+        const QString out = tmp.filePath("l%1/").arg(QTest::currentDataTag() ? qHash(QString(QTest::currentDataTag())) : 0);
+        SafeWriter w;
+        QCOMPARE(w.open(out.toStdString(), WritePolicy{}), 0);
+        QCOMPARE(::symlink(target.toUtf8().constData(), (out + "via").toUtf8().constData()), 0);
+        SafeWriter::File f;
+        Skip skip;
+        QCOMPARE(w.createFile({"via", "x.txt"}, WriteFacts{}, f, skip), int(ARC_ERR_UNSAFE_PATH));
+        QCOMPARE(w.makeDirectory({"via", "sub"}), int(ARC_ERR_UNSAFE_PATH));
+        QCOMPARE(w.makeSymlink({"via", "l"}, "x", skip), int(ARC_ERR_UNSAFE_PATH));
+    }
+
+    void symlinkTargets_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("result");
+        QTest::newRow("sibling") << "a/l" << "b" << 0;
+        QTest::newRow("up to the root") << "a/l" << "../x" << 0;
+        QTest::newRow("above the root") << "a/l" << "../../x" << int(ARC_ERR_UNSAFE_PATH);
+        QTest::newRow("absolute") << "l" << "/etc/passwd" << int(ARC_ERR_UNSAFE_PATH);
+        QTest::newRow("down and up out") << "l" << "a/../../x" << int(ARC_ERR_UNSAFE_PATH);
+        QTest::newRow("empty") << "l" << "" << int(ARC_ERR_UNSAFE_PATH);
+    }
+    void symlinkTargets()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(int, result);
+        const QString out = tmp.filePath("s%1/").arg(qHash(QString(QTest::currentDataTag())));
+        SafeWriter w;
+        QCOMPARE(w.open(out.toStdString(), WritePolicy{}), 0);
+        std::vector<std::string> parts;
+        QVERIFY(SplitEntryPath(link.toStdString(), false, parts));
+        Skip skip;
+        QCOMPARE(w.makeSymlink(parts, target.toStdString(), skip), result);
+        QCOMPARE(QFileInfo(out + link).isSymLink(), result == 0);
+    }
+
+    void hardLinksOnlyToFilesInside()
+    {
+        const QString out = tmp.filePath("h/");
+        SafeWriter w;
+        QCOMPARE(w.open(out.toStdString(), WritePolicy{}), 0);
+        QFile f(out + "file");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(::symlink("/etc/passwd", (out + "sym").toUtf8().constData()), 0);
+        Skip skip;
+        QCOMPARE(w.makeHardLink({"hl"}, {"file"}, skip), 0);
+        QCOMPARE(w.makeHardLink({"h2"}, {"sym"}, skip), int(ARC_ERR_UNSAFE_PATH));
+        QCOMPARE(w.makeHardLink({"h3"}, {"missing"}, skip), int(ARC_ERR_UNSAFE_PATH));
+        QVERIFY(QFile::exists(out + "hl") && !QFile::exists(out + "h2"));
+    }
+
+    void overwritePolicies_data()
+    {
+        QTest::addColumn<int>("overwrite");
+        QTest::addColumn<bool>("readOnlyOk");
+        QTest::addColumn<bool>("existingReadOnly");
+        QTest::addColumn<qint64>("entryTime");
+        QTest::addColumn<int>("skip");
+        QTest::newRow("always") << int(Overwrite::Always) << true << false << qint64(1) << int(Skip::None);
+        QTest::newRow("never") << int(Overwrite::Never) << true << false << qint64(1) << int(Skip::Exists);
+        QTest::newRow("if newer: older entry") << int(Overwrite::IfNewer) << true << false << qint64(1000) << int(Skip::NotNewer);
+        QTest::newRow("if newer: newer entry") << int(Overwrite::IfNewer) << true << false << qint64(4000000000) << int(Skip::None);
+        QTest::newRow("read-only kept") << int(Overwrite::Always) << false << true << qint64(1) << int(Skip::ReadOnly);
+        QTest::newRow("read-only replaced") << int(Overwrite::Always) << true << true << qint64(1) << int(Skip::None);
+    }
+    void overwritePolicies()
+    {
+        QFETCH(int, overwrite);
+        QFETCH(bool, readOnlyOk);
+        QFETCH(bool, existingReadOnly);
+        QFETCH(qint64, entryTime);
+        QFETCH(int, skip);
+        const QString out = tmp.filePath("p%1/").arg(qHash(QString(QTest::currentDataTag())));
+        QDir().mkpath(out);
+        QFile f(out + "x");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        if (existingReadOnly)
+            QVERIFY(QFile::setPermissions(out + "x", QFile::ReadOwner));
+        SafeWriter w;
+        QCOMPARE(w.open(out.toStdString(), WritePolicy{Overwrite(overwrite), readOnlyOk, false}), 0);
+        SafeWriter::File file;
+        Skip got;
+        QCOMPARE(w.createFile({"x"}, WriteFacts{entryTime, 0644, true, false}, file, got), 0);
+        QCOMPARE(int(got), skip);
+    }
+
+    void ratioAndStamps()
+    {
+        QCOMPARE(RatioPerMille(0, 0), uint16_t(0));
+        QCOMPARE(RatioPerMille(523, 1000), uint16_t(523));
+        QCOMPARE(RatioPerMille(3000, 1000), uint16_t(3000));
+        QCOMPARE(RatioPerMille(UINT64_MAX, 1), uint16_t(65535));
+        uint16_t d, t;
+        const int64_t when = FromDosStamp(uint16_t(((2021 - 1980) << 9) | (3 << 5) | 4), uint16_t((5 << 11) | (6 << 5) | 4));
+        DosStamp(when, d, t);
+        QCOMPARE(d, uint16_t(((2021 - 1980) << 9) | (3 << 5) | 4));
+        QCOMPARE(t, uint16_t((5 << 11) | (6 << 5) | 4));
+        DosStamp(0, d, t);
+        QCOMPARE(d, uint16_t(0));
+        char small[5];
+        CopyText(small, sizeof small, "ab日本");
+        QCOMPARE(QByteArray(small), QByteArray("ab"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackend)
+#include "tst_backend.moc"

@@ -1,0 +1,439 @@
+#include "ArcTestUtil.h"
+
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace arctest;
+
+namespace {
+
+const QString kDir = QStringLiteral(BRSK_FIXTURES_DIR "/lzh/");
+
+uint16_t Crc16(const QByteArray& data)
+{
+    uint16_t crc = 0;
+    for (const char ch : data) {
+        crc ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    }
+    return crc;
+}
+
+void Put16(QByteArray& b, uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
+void Put32(QByteArray& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+
+// One stored (-lh0-) member with a level-2 header; name bytes as given (folder part split off at the last "/").
+struct Member {
+    QByteArray name;
+    QByteArray data;
+    QByteArray method = "-lh0-";
+    uint32_t claimedSize = 0xFFFFFFFF; // the data's own size unless set
+    int unixMode = -1;
+};
+
+QByteArray Level2(const Member& m)
+{
+    QByteArray ext;
+    const auto addExt = [&](uint8_t type, const QByteArray& data) {
+        QByteArray e;
+        e.append(char(type)).append(data);
+        Put16(ext, uint32_t(e.size() + 2));
+        ext.append(e);
+    };
+    QByteArray dir, file = m.name;
+    const int bar = m.name.indexOf('|');
+    if (const int slash = m.name.lastIndexOf('/', bar >= 0 ? bar : -1); slash >= 0) {
+        dir = m.name.left(slash + 1);
+        dir.replace('/', '\xFF');
+        file = m.name.mid(slash + 1);
+    }
+    addExt(0x01, file);
+    if (!dir.isEmpty())
+        addExt(0x02, dir);
+    if (m.unixMode >= 0) {
+        QByteArray mode;
+        Put16(mode, uint32_t(m.unixMode));
+        addExt(0x50, mode);
+    }
+    // The chain of extended headers: each size stands before its header; the last "next size" is 0.
+    QByteArray chain;
+    {
+        // Re-lay: [size0][hdr0 without size][size1][hdr1]...[0]. Our ext holds [size][hdr] pairs already.
+        chain = ext;
+        Put16(chain, 0);
+    }
+    QByteArray h;
+    Put16(h, 0); // total size, patched below
+    h.append(m.method);
+    Put32(h, uint32_t(m.data.size()));
+    Put32(h, m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize);
+    Put32(h, 1600000000);
+    h.append(char(0x20)).append(char(2));
+    Put16(h, Crc16(m.data));
+    h.append('U');
+    h.append(chain);
+    h[0] = char(h.size() & 0xFF);
+    h[1] = char((h.size() >> 8) & 0xFF);
+    return h + m.data;
+}
+
+QByteArray Archive(const QList<Member>& members)
+{
+    QByteArray a;
+    for (const Member& m : members)
+        a += Level2(m);
+    a.append('\0');
+    return a;
+}
+
+}
+
+class TestUnlha : public QObject {
+    Q_OBJECT
+    CommonApi api;
+    QTemporaryDir tmp;
+    int serial = 0;
+
+    QString freshDir()
+    {
+        const QString d = tmp.filePath(QStringLiteral("out%1/").arg(++serial));
+        QDir().mkpath(d);
+        return d;
+    }
+    QString writeArchive(const QByteArray& bytes)
+    {
+        const QString p = tmp.filePath(QStringLiteral("a%1.lzh").arg(++serial));
+        WriteAll(p, bytes);
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(tmp.isValid());
+        QVERIFY(api.load(QStringLiteral("Unlha32.dll"), "Unlha"));
+    }
+
+    void extractMatchesSource_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QStringList>("files");
+        const QStringList all{"hello.txt", "sub/numbers.txt", "予定表/ソフト.txt"};
+        QTest::newRow("level 0, Shift-JIS, lh5") << "level0.lzh" << all;
+        QTest::newRow("level 1, Shift-JIS, lh5") << "level1.lzh" << all;
+        QTest::newRow("level 2, Shift-JIS, lh5") << "level2.lzh" << all;
+        QTest::newRow("lh0") << "lh0.lzh" << QStringList{"sub/numbers.txt"};
+        QTest::newRow("lh6") << "lh6.lzh" << QStringList{"sub/numbers.txt"};
+        QTest::newRow("lh7") << "lh7.lzh" << QStringList{"sub/numbers.txt"};
+    }
+    void extractMatchesSource()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QStringList, files);
+        const QString out = freshDir();
+        QString report;
+        QCOMPARE(api.run("x -m1 -x1 -jf0 -a1 -n1 -gp0 -jc1 " + Q(kDir + archive) + " " + Q(out) + " ", &report), 0);
+        QMap<QString, QByteArray> expected;
+        for (const QString& f : files) {
+            expected[f] = ReadAll(kDir + "src/" + f);
+            QVERIFY(!expected[f].isEmpty());
+            if (f.contains(u'/'))
+                expected[f.section(u'/', 0, 0) + u'/'] = QByteArray();
+        }
+        QCOMPARE(Tree(out), expected);
+        QVERIFY(report.contains(QStringLiteral("予定表/ソフト.txt")) || files.size() == 1);
+        // The stored time stamp is restored (make-lzh.sh stamps its sources so; a checkout does not keep mtimes).
+        QCOMPARE(QFileInfo(out + files.first()).lastModified(), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)));
+    }
+
+    void extractWithoutFoldersAndByName_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("e: everything flat") << "e -a1 -x0 -m1 -u0" << QStringList{} << QStringList{"hello.txt", "numbers.txt", "ソフト.txt"};
+        QTest::newRow("x -x0 drops folders") << "x -x0" << QStringList{} << QStringList{"hello.txt", "numbers.txt", "ソフト.txt"};
+        QTest::newRow("name in any folder, case ignored") << "x" << QStringList{"NUMBERS.TXT"} << QStringList{"sub/", "sub/numbers.txt"};
+        QTest::newRow("wildcard *.*") << "e" << QStringList{"*.*"} << QStringList{"hello.txt", "numbers.txt", "ソフト.txt"};
+        QTest::newRow("wildcard with folder") << "x" << QStringList{"予定表/*"} << QStringList{"予定表/", "予定表/ソフト.txt"};
+        QTest::newRow("question mark on a Japanese name") << "e" << QStringList{"???.txt"} << QStringList{"ソフト.txt"};
+        QTest::newRow("full path") << "x" << QStringList{"sub/numbers.txt"} << QStringList{"sub/", "sub/numbers.txt"};
+    }
+    void extractWithoutFoldersAndByName()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        const QString out = freshDir();
+        QString line = command + " " + Q(kDir + "level2.lzh") + " " + Q(out);
+        for (const QString& n : names)
+            line += " " + Q(n);
+        QCOMPARE(api.run(line), 0);
+        QCOMPARE(Tree(out).keys(), expected);
+    }
+
+    void responseFile()
+    {
+        const QString out = freshDir();
+        const QString resp = tmp.filePath(QStringLiteral("TmpRes.lst"));
+        WriteAll(resp, "hello.txt\r\n\r\n予定表/ソフト.txt\n");
+        QCOMPARE(api.run("e -a1 -x0 -m1 -u0 " + Q(kDir + "level1.lzh") + " " + Q(out) + " @" + resp), 0);
+        QCOMPARE(Tree(out).keys(), (QStringList{"hello.txt", "ソフト.txt"}));
+        QCOMPARE(api.run("e " + Q(kDir + "level1.lzh") + " " + Q(out) + " @" + tmp.filePath("missing.lst")),
+                 int(ARC_ERR_RESPONSE_FILE));
+    }
+
+    void commandErrors_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("error");
+        const QString a = Q(kDir + "level2.lzh");
+        QTest::newRow("unknown switch") << "x -zz " + a << int(ARC_ERR_COMMAND);
+        QTest::newRow("unknown command") << "q " + a << int(ARC_ERR_COMMAND);
+        QTest::newRow("no archive") << "x" << int(ARC_ERR_COMMAND);
+        QTest::newRow("delete not yet") << "d -p1 " + a + " hello.txt" << int(ARC_ERR_COMMAND);
+        QTest::newRow("rename not yet") << "n " + a + " hello.txt -grb.txt" << int(ARC_ERR_COMMAND);
+        QTest::newRow("missing archive") << "x " + Q(tmp.filePath("none.lzh")) + " " + Q(tmp.filePath("o/")) << int(ARC_ERR_CANNOT_OPEN);
+        QTest::newRow("not an archive") << "l " + Q(kDir + "src/hello.txt") << int(ARC_ERR_NOT_ARCHIVE);
+        QTest::newRow("name not in archive") << "x " + a + " " + Q(tmp.filePath("o2/")) + " nothing.txt" << int(ARC_ERR_FILE_NOT_FOUND);
+    }
+    void commandErrors()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, error);
+        QString report;
+        QCOMPARE(api.run(line, &report), error);
+        QVERIFY(!report.isEmpty());
+    }
+
+    void findWalkFields()
+    {
+        const QList<ArcFindInfo> all = api.walk(kDir + "level2.lzh", "*.*", 0x800000);
+        QCOMPARE(all.size(), 3);
+        QStringList names;
+        for (const ArcFindInfo& i : all)
+            names << QString::fromUtf8(i.EntryPath);
+        QCOMPARE(names, (QStringList{"hello.txt", "sub/numbers.txt", "予定表/ソフト.txt"}));
+        const QByteArray numbers = ReadAll(kDir + "src/sub/numbers.txt");
+        const ArcFindInfo& n = all[1];
+        QCOMPARE(n.UnpackedSize, uint64_t(numbers.size()));
+        QVERIFY(n.PackedSize > 0 && n.PackedSize < n.UnpackedSize);
+        QCOMPARE(n.EntryCrc, uint32_t(Crc16(numbers)));
+        QCOMPARE(n.RatioPerMille, uint16_t((n.PackedSize * 1000 + n.UnpackedSize / 2) / n.UnpackedSize));
+        QCOMPARE(QByteArray(n.MethodText), QByteArray("-lh5-"));
+        // 2021-03-04 05:06:08 local time, in DOS form.
+        QCOMPARE(n.DosDate, uint16_t(((2021 - 1980) << 9) | (3 << 5) | 4));
+        QCOMPARE(n.DosTime, uint16_t((5 << 11) | (6 << 5) | 4));
+        QVERIFY(QByteArray(n.AttributeText).size() > 0);
+        QCOMPARE(api.count((kDir + "level0.lzh").toUtf8().constData()), 3);
+        QCOMPARE(api.count((kDir + "src/hello.txt").toUtf8().constData()), -1);
+        // A pattern narrows the walk; a second FindFirst starts again.
+        QCOMPARE(api.walk(kDir + "level2.lzh", "*.txt").size(), 3);
+        QCOMPARE(api.walk(kDir + "level2.lzh", "hello.*").size(), 1);
+        QCOMPARE(api.open(0, (kDir + "src/hello.txt").toUtf8().constData(), 0), intptr_t(0));
+        QVERIFY(api.version() >= 100);
+    }
+
+    void checkArchiveAlsoBehindStub()
+    {
+        QVERIFY(api.check((kDir + "level1.lzh").toUtf8().constData(), 0));
+        QVERIFY(!api.check((kDir + "src/sub/numbers.txt").toUtf8().constData(), 0));
+        QVERIFY(!api.check(tmp.filePath("none.lzh").toUtf8().constData(), 0));
+        // A self-extracting program: a stub in front of the archive.
+        QByteArray stub("MZ");
+        stub += QByteArray(40000, '\x90');
+        stub += "-lh5- looks like a method but is not a header";
+        const QString sfx = writeArchive(stub + ReadAll(kDir + "level1.lzh"));
+        QVERIFY(api.check(sfx.toUtf8().constData(), 0));
+        const QString out = freshDir();
+        QCOMPARE(api.run("x " + Q(sfx) + " " + Q(out)), 0);
+        QCOMPARE(Tree(out).size(), 5);
+    }
+
+    void listAndTestReports()
+    {
+        QString report;
+        QCOMPARE(api.run("l " + Q(kDir + "level0.lzh") + "  ", &report), 0);
+        QVERIFY(report.contains(QStringLiteral("予定表/ソフト.txt")));
+        QVERIFY(report.contains(QStringLiteral("3 個のファイル")));
+        QString longer;
+        QCOMPARE(api.run("v " + Q(kDir + "level0.lzh"), &longer), 0);
+        QVERIFY(longer.section(u'\n', 0, 0).size() > report.section(u'\n', 0, 0).size());
+        QCOMPARE(api.run("t -gm1 " + Q(kDir + "level1.lzh") + "  ", &report), 0);
+        QCOMPARE(report.count(QStringLiteral("OK  ")), 3);
+        // The report is cut to the buffer, at a character boundary.
+        QByteArray small(40, 'X');
+        QCOMPARE(api.command(0, ("l " + kDir + "level0.lzh").toUtf8().constData(), small.data(), 40), 0);
+        QCOMPARE(qstrlen(small.constData()), uint(small.indexOf('\0')));
+        QVERIFY(small.indexOf('\0') <= 39);
+        QVERIFY(QString::fromUtf8(small.constData()).toUtf8() == QByteArray(small.constData()));
+    }
+
+    void corruptDataIsCaughtAndLeavesNoFile()
+    {
+        QByteArray bytes = ReadAll(kDir + "lh0.lzh");
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
+        const QString bad = writeArchive(bytes);
+        const QString out = freshDir();
+        QString report;
+        QCOMPARE(api.run("t " + Q(bad), &report), int(ARC_ERR_CHECKSUM));
+        QVERIFY(report.contains(QStringLiteral("NG")));
+        QCOMPARE(api.run("x " + Q(bad) + " " + Q(out)), int(ARC_ERR_CHECKSUM));
+        QVERIFY(!QFile::exists(out + "sub/numbers.txt"));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    void existingFilePolicies()
+    {
+        const QString out = freshDir();
+        WriteAll(out + "hello.txt", "old");
+        QCOMPARE(api.run("e " + Q(kDir + "level2.lzh") + " " + Q(out) + " hello.txt"), 0);
+        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("hello\n"));
+        // -u1: a newer file on disk stays.
+        WriteAll(out + "hello.txt", "newer");
+        QCOMPARE(api.run("e -u1 " + Q(kDir + "level2.lzh") + " " + Q(out) + " hello.txt"), 0);
+        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("newer"));
+        // A read-only file stays unless -ga1.
+        QVERIFY(QFile::setPermissions(out + "hello.txt", QFile::ReadOwner));
+        QCOMPARE(api.run("e " + Q(kDir + "level2.lzh") + " " + Q(out) + " hello.txt"), 0);
+        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("newer"));
+        QCOMPARE(api.run("e -ga1 " + Q(kDir + "level2.lzh") + " " + Q(out) + " hello.txt"), 0);
+        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("hello\n"));
+    }
+
+    void progressCallbackAndStop()
+    {
+        ProgressLog log;
+        gLog = &log;
+        log.answer = -1; // go on (Unlha: non-zero)
+        const intptr_t hwnd = 77;
+        QVERIFY(api.setOwner(hwnd, RecordProgress));
+        const QString out = freshDir();
+        QByteArray buf(256, '\0');
+        QCOMPARE(api.command(hwnd, ("x " + kDir + "lh0.lzh " + out).toUtf8().constData(), buf.data(), 256), 0);
+        QCOMPARE(log.states.first(), uint32_t(ARC_STATE_BEGIN));
+        QCOMPARE(log.states.last(), uint32_t(ARC_STATE_END));
+        const uint64_t size = uint64_t(ReadAll(kDir + "src/sub/numbers.txt").size());
+        QCOMPARE(log.bytes[log.bytes.size() - 2], size);
+        QVERIFY(log.states.count(ARC_STATE_WRITING) >= int(size / 65536));
+        QCOMPARE(log.names, QStringList{"sub/numbers.txt"});
+
+        // Stop: for Unlha the answer 0 means stop; the entry in hand is not left behind.
+        log = ProgressLog{};
+        log.answer = -1;
+        log.stopAfterWriting = 0;
+        log.stopAnswer = 0;
+        const QString out2 = freshDir();
+        QCOMPARE(api.command(hwnd, ("x " + kDir + "lh0.lzh " + out2).toUtf8().constData(), buf.data(), 256),
+                 int(ARC_ERR_STOPPED));
+        QVERIFY(!QFile::exists(out2 + "sub/numbers.txt"));
+        QCOMPARE(Leftovers(out2), QStringList());
+        QVERIFY(api.killOwner(hwnd));
+        // Without a registration no callback is made.
+        log = ProgressLog{};
+        QCOMPARE(api.command(hwnd, ("x " + kDir + "lh0.lzh " + freshDir()).toUtf8().constData(), buf.data(), 256), 0);
+        QVERIFY(log.states.isEmpty());
+        gLog = nullptr;
+    }
+
+    void hostileEntries_data()
+    {
+        QTest::addColumn<QList<Member>>("members");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("dot-dot") << QList<Member>{{"../evil.txt", "x"}, {"ok.txt", "y"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"ok.txt"};
+        QTest::newRow("dot-dot inside") << QList<Member>{{"a/../../evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
+        QTest::newRow("absolute made relative") << QList<Member>{{"/abs/evil.txt", "x"}} << 0 << QStringList{"abs/", "abs/evil.txt"};
+        QTest::newRow("backslash dot-dot") << QList<Member>{{"..\\evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
+        QTest::newRow("drive letter") << QList<Member>{{"C:\\evil.txt", "x"}} << 0 << QStringList{"evil.txt"};
+        QTest::newRow("control characters") << QList<Member>{{"a\x01\x1b.txt", "x"}} << 0 << QStringList{"a__.txt"};
+        QTest::newRow("UTF-8 name with folders") << QList<Member>{{"日本語/ファイル.txt", "x"}} << 0 << QStringList{"日本語/", "日本語/ファイル.txt"};
+        QTest::newRow("Shift-JIS trail byte 0x5C") << QList<Member>{{"\x95\x5C.txt", "x"}} << 0 << QStringList{"表.txt"};
+        QTest::newRow("unknown method") << QList<Member>{{"ok.txt", "y"}, {"m.txt", "x", "-lq9-"}} << int(ARC_ERR_UNSUPPORTED_METHOD) << QStringList{"ok.txt"};
+        QTest::newRow("claims a huge size") << QList<Member>{{"big.txt", "tiny", "-lh0-", 0x7FFFFFF0u}} << int(ARC_ERR_CHECKSUM) << QStringList{};
+        QTest::newRow("set-id bits cleared") << QList<Member>{{"suid", "x", "-lh0-", 0xFFFFFFFF, 0106755}} << 0 << QStringList{"suid"};
+        QTest::newRow("link out") << QList<Member>{{"link|../../outside", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"link/pwn.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"link/", "link/pwn.txt"};
+        QTest::newRow("link inside, then a file through it") << QList<Member>{{"d/", "", "-lhd-"}, {"in|d", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"in/pwn.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"d/", "in@"};
+    }
+    void hostileEntries()
+    {
+        QFETCH(QList<Member>, members);
+        QFETCH(int, error);
+        QFETCH(QStringList, written);
+        const QString a = writeArchive(Archive(members));
+        const QString base = freshDir();
+        const QString out = base + "out/";
+        QDir().mkpath(out);
+        QString report;
+        const int r = api.run("x " + Q(a) + " " + Q(out), &report);
+        QVERIFY2(r == error, qPrintable(report));
+        QCOMPARE(Tree(out).keys(), written);
+        // Nothing at all beside the output folder.
+        QCOMPARE(Tree(base).keys().filter(QRegularExpression("^(?!out/)")), QStringList());
+        QCOMPARE(QDir(tmp.path()).entryList({"evil*", "outside*", "pwn*"}), QStringList());
+        QCOMPARE(Leftovers(base), QStringList());
+        if (written.contains("suid")) {
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(out + "suid").constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07000, 0u);
+            QVERIFY(st.st_mode & S_IXUSR);
+        }
+        if (error)
+            QVERIFY2(report.contains(QStringLiteral("拒否")) || report.contains(QStringLiteral("エラー")), qPrintable(report));
+    }
+
+    void linkPlantedBeforeIsNotFollowed()
+    {
+        // A link that already stands in the output folder and points out is never written through.
+        const QString base = freshDir();
+        const QString out = base + "out/";
+        QDir().mkpath(out);
+        QDir().mkpath(base + "victim");
+        QVERIFY(QFile::link(base + "victim", out + "d"));
+        const QString a = writeArchive(Archive({{"d/pwn.txt", "x"}}));
+        QCOMPARE(api.run("x " + Q(a) + " " + Q(out)), int(ARC_ERR_UNSAFE_PATH));
+        QVERIFY(QDir(base + "victim").isEmpty());
+        // A file entry of that very name replaces the link itself, never its target.
+        WriteAll(base + "target.txt", "keep");
+        QVERIFY(QFile::link(base + "target.txt", out + "f.txt"));
+        const QString b = writeArchive(Archive({{"f.txt", "new"}}));
+        QCOMPARE(api.run("x " + Q(b) + " " + Q(out)), 0);
+        QCOMPARE(ReadAll(base + "target.txt"), QByteArray("keep"));
+        QCOMPARE(ReadAll(out + "f.txt"), QByteArray("new"));
+        QVERIFY(!QFileInfo(out + "f.txt").isSymLink());
+    }
+
+    void truncatedAndBrokenArchives_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("damageHeader");
+        QTest::newRow("cut in the first data") << 2000 << false;
+        QTest::newRow("cut in the second header") << -1 << false;
+        QTest::newRow("second header damaged") << 0 << true;
+    }
+    void truncatedAndBrokenArchives()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, damageHeader);
+        QByteArray bytes = ReadAll(kDir + "level2.lzh");
+        const int second = bytes.indexOf("-lh5-", 10) - 2; // numbers.txt's header
+        QVERIFY(second > 0);
+        if (damageHeader)
+            bytes[second + 3] = 'X';
+        else
+            bytes.truncate(cut > 0 ? second + cut : second + 10);
+        const QString a = writeArchive(bytes);
+        const QString out = freshDir();
+        const int r = api.run("x " + Q(a) + " " + Q(out));
+        QVERIFY2(r == ARC_ERR_BROKEN_HEADER || r == ARC_ERR_READ || r == ARC_ERR_CHECKSUM, qPrintable(QString::number(r, 16)));
+        QVERIFY(!QFile::exists(out + "sub/numbers.txt"));
+        QCOMPARE(Leftovers(out), QStringList());
+        QVERIFY(api.count(a.toUtf8().constData()) == -1 || damageHeader == false);
+        QVERIFY(api.walk(a).size() <= 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnlha)
+#include "tst_unlha.moc"
