@@ -2,6 +2,10 @@
 
 #include "Match.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -80,6 +84,18 @@ const char* ReasonText(int error)
     case ARC_ERR_FILE_NOT_FOUND: return "該当するファイルがありません";
     default: return "エラー";
     }
+}
+
+int OpenArchiveFile(const std::string& path, int& fd, uint64_t& size)
+{
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ARC_ERR_CANNOT_OPEN;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return ARC_ERR_CANNOT_OPEN; // the caller closes fd as always
+    size = uint64_t(st.st_size);
+    return ARC_OK;
 }
 
 void CopyText(char* dst, size_t dstSize, std::string_view src)

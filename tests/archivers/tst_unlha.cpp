@@ -1,6 +1,7 @@
 #include "ArcTestUtil.h"
 
-#include <QTemporaryDir>
+#include <QRegularExpression>
+
 
 #include <sys/stat.h>
 
@@ -21,8 +22,6 @@ uint16_t Crc16(const QByteArray& data)
     return crc;
 }
 
-void Put16(QByteArray& b, uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
-void Put32(QByteArray& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
 
 // One stored (-lh0-) member with a level-2 header; name bytes as given (folder part split off at the last "/").
 struct Member {
@@ -93,21 +92,10 @@ QByteArray Archive(const QList<Member>& members)
 class TestUnlha : public QObject {
     Q_OBJECT
     CommonApi api;
-    QTemporaryDir tmp;
-    int serial = 0;
+    Scratch tmp;
 
-    QString freshDir()
-    {
-        const QString d = tmp.filePath(QStringLiteral("out%1/").arg(++serial));
-        QDir().mkpath(d);
-        return d;
-    }
-    QString writeArchive(const QByteArray& bytes)
-    {
-        const QString p = tmp.filePath(QStringLiteral("a%1.lzh").arg(++serial));
-        WriteAll(p, bytes);
-        return p;
-    }
+    QString freshDir() { return tmp.freshDir(); }
+    QString writeArchive(const QByteArray& bytes) { return tmp.writeArchive(bytes, "lzh"); }
 
 private slots:
     void initTestCase()
