@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+
 class QListView;
 class QStackedLayout;
 class QTreeView;
@@ -48,6 +50,11 @@ public:
     int SelectedItem() const;                   // the focused row, 0 when there is none
     void SetSelectedItem(int item);
     int SelectedCount() const;
+    // The first row (0-based) whose whole text equals text, letter case ignored; -1 when none.
+    int FindItem(const QString& text) const;
+
+    // The control's window handle, for routines that are handed a handle.
+    intptr_t hWnd();
 
     // Images: small icons for the small-icon, list and report views, large ones for the icon view.
     void SetSmallIcons(ImageList* images);

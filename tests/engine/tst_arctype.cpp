@@ -2,6 +2,7 @@
 // with an empty search path (every family's library missing).
 #include "engine/ArcType.h"
 #include "engine/FileFacts.h"
+#include "platform/ArchiverLoader.h"
 
 #include "EngineTestFiles.h"
 
@@ -12,6 +13,7 @@
 
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -151,6 +153,40 @@ private slots:
         QCOMPARE(int(ClassMdl::GetArcType(path, 0, scanSize)), expected);
     }
 
+    // The same steps over the project's own libraries and fixtures; a row whose library is not built is skipped.
+    void real_libraries_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("libraries");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("tar") << "tar/sample.tar" << "Tar32.DLL" << true << 11;
+        QTest::newRow("tar.gz") << "tar/sample.tar.gz" << "Tar32.DLL" << true << 11;
+        QTest::newRow("SZDD text") << "szdd/readme.tx_" << "lz32.dll" << true << 12;
+        QTest::newRow("SZDD of an executable") << "szdd/setup.ex_" << "lz32.dll" << true << 12;
+        QTest::newRow("ZIP with its library") << "hostile/zip-dotdot.zip" << "UnZip32.DLL" << true << 2;
+        QTest::newRow("ZIP without its library") << "hostile/zip-dotdot.zip" << "UnZip32.DLL" << false << 0;
+        QTest::newRow("LZH") << "hostile/lzh-dotdot.lzh" << "Unlha32.DLL" << true << 1;
+    }
+
+    void real_libraries()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, library);
+        QFETCH(bool, libraries);
+        QFETCH(int, expected);
+        const QString path = QStringLiteral(BRSK_FIXTURES_DIR "/") + fixture;
+        if (!QFile::exists(path))
+            QSKIP("fixture not present");
+        qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+        if (platform::FindArchiverDll(library).isEmpty())
+            QSKIP("library not built");
+        UseLibraries(false);
+        if (libraries)
+            qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+        QCOMPARE(int(ClassMdl::GetArcType(path, 0, 131072)), expected);
+    }
+
     void older_tar_library_is_asked_through_its_command_data()
     {
         QTest::addColumn<QByteArray>("commandAnswer");
@@ -181,6 +217,18 @@ private slots:
         const QString path = Make("locked.zip", "PK\x03\x04 FAKEOK-ZIP");
         QFile::setPermissions(path, QFileDevice::Permissions());
         QCOMPARE(int(ClassMdl::GetArcType(path, 0, 131072)), 200);
+    }
+
+    // A named pipe in a folder must not hang the selection: it is an empty file, no split part, no executable.
+    void special_files_never_block()
+    {
+        UseLibraries(true);
+        const QString fifo = dir_.filePath("pipe.001");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        WriteTestFile(dir_.filePath("pipe.002"), "x");
+        QCOMPARE(int(ClassMdl::GetSplitType(fifo)), 0);
+        QCOMPARE(int(ClassMdl::GetArcType(fifo, 0, 131072)), 201);
+        QCOMPARE(ClassMdl::GetExeComment(fifo), QString());
     }
 
     void missing_file_throws()
