@@ -77,7 +77,7 @@ have unzip32.so && same "z/zipped.txt" "$work/zipsrc/z/zipped.txt"
 have tar32.so && same "t/tarred.txt" "$work/tarsrc/t/tarred.txt"
 have cab32.so && { printf 'alpha\n' > "$work/a.txt"; same "a.txt" "$work/a.txt"; }
 have unrar.so && { printf 'read me\n' > "$work/readme.txt"; same "docs/readme.txt" "$work/readme.txt"; }
-have lz32.so && same "setup.exe" "$fixtures/szdd/src/setup.exe"
+have lz32.so && same "f.exe" "$fixtures/szdd/src/setup.exe"
 same "g.zip" "$work/g.zip"
 for lib in unlha32 unzip32 tar32 cab32 unrar lz32; do have "$lib.so" || echo "note: $lib.so is not built; its file was not checked"; done
 exit "$fail"
