@@ -69,7 +69,7 @@ const QString kPasswordPrompt = QStringLiteral("パスワードを入力して�
 
 }
 
-QString AskArchivePassword(const QString&)
+QString AskArchivePassword()
 {
     return MainMdl::ShowInputDialog(kPasswordTitle, kPasswordPrompt, true, QString());
 }
