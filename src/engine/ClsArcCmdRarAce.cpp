@@ -331,7 +331,10 @@ void ClsArcCmd::CommandUnAce(const QString& strPassWord)
     const QByteArray folder = FuncMdl::CutAtNull(outPut_).toUtf8();
     while (read == 0) {
         CallBackProcMdl::SetProgressLabel(7, entryName(archive.header.EntryName));
-        api.processFile(archive.handle(), ACE_EXTRACT, folder.constData());
+        // As for RAR, the first entry left behind is kept, so that the extraction does not pass for a success.
+        const int result = api.processFile(archive.handle(), ACE_EXTRACT, folder.constData());
+        if (result != 0 && errorNumber_ == 0)
+            errorNumber_ = result == ACE_PASSWORD_NEEDED ? 0x800A : result;
         read = archive.readHeader();
         QCoreApplication::processEvents();
         if (CallBackProcMdl::GetAceAbortFlag() == -1) {

@@ -473,6 +473,7 @@ void TstArcCmd::aceMembers()
     extract.CommandUnAce(QString());
     QCOMPARE(fake.logLines().filter("process|2|"), QStringList({"process|2|/out/", "process|2|/out/", "process|2|/out/"}));
     QVERIFY(!fake.log().contains("password"));
+    QCOMPARE(extract.GetErrorNumber(), 0x800A);   // the locked entry was not written
     QCOMPARE(boxes.calls.size(), size_t(0));
     QCOMPARE(fake.openArchives(), 0);
 }
