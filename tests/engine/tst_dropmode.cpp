@@ -33,6 +33,7 @@ private slots:
     void noOutputFolder();
     void removableQuestion();
     void expandOrder();
+    void runWithoutAnyFile();
     void abortYesStopsRun();
 
 private:
@@ -270,6 +271,16 @@ void TstDropMode::expandOrder()
     QCOMPARE(first, QStringList({base + "one/.hidden", base + "one/a.txt", base + "one/sub/b.txt"}));
     QCOMPARE(files[3], base + "single.txt");
     QCOMPARE(files[4], base + "two/c.txt");
+}
+
+void TstDropMode::runWithoutAnyFile()
+{
+    settings(1);
+    QDir().mkpath(dir_.path() + "/empty folder");
+    platform::MessageBoxRecorder boxes;
+    QVERIFY(!MainMdl::Main({dir_.path() + "/gone.lzh", dir_.path() + "/empty folder", QString()}));
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QCOMPARE(boxes.calls[0].text, QStringLiteral("処理が終了しました。"));
 }
 
 void TstDropMode::abortYesStopsRun()
