@@ -288,6 +288,9 @@ void TstDropMode::runWithoutAnyFile()
     QVERIFY(!MainMdl::Main({dir_.path() + "/gone.lzh", dir_.path() + "/empty folder", QString()}));
     QCOMPARE(boxes.calls.size(), size_t(1));
     QCOMPARE(boxes.calls[0].text, QStringLiteral("処理が終了しました。"));
+    // A file of no known type makes no output folder either.
+    MainMdl::Main({fixture("tar/plain.txt")});
+    QVERIFY(!QFileInfo::exists(out_));
 }
 
 void TstDropMode::folderDialogAskedOnce_data()
