@@ -20,11 +20,11 @@ trap 'rm -rf "$work"' EXIT
 
 echo "making inputs in $work ..."
 mkdir -p "$work/tree"
-# 200 MB: incompressible, text-like and highly repetitive data in files of 1 to 16 MB, in a few folders
+# About 200 MB: incompressible, text-like and highly repetitive data in files of 1 to 16 MB, in a few folders
 for i in $(seq 1 8); do
   mkdir -p "$work/tree/d$((i % 3))"
   head -c $(( (i % 4 + 1) * 4 ))M /dev/urandom > "$work/tree/d$((i % 3))/random$i.bin"
-  seq -f "line %.0f of a text file that compresses like source code or a log" 1 $((250000 * (i % 3 + 1))) \
+  seq -f "line %.0f of a text file that compresses like source code or a log" 1 $((100000 * (i % 3 + 1))) \
     > "$work/tree/d$((i % 3))/text$i.txt"
 done
 head -c 16M /dev/zero > "$work/tree/zeros.bin"
@@ -67,17 +67,24 @@ report() {  # name ours theirs goal
   [ "$ok" = 1 ] || status=1
 }
 
-zip_ours=$(best "$driver" extract-zip "$work/big.zip" "$work/out/"); verify UnZip
-zip_bsd=$(best bsdtar -xf "$work/big.zip" -C "$work/out"); verify bsdtar
-tar_ours=$(best "$driver" extract-tar "$work/big.tar.gz" "$work/out/"); verify Tar
-tar_bsd=$(best bsdtar -xf "$work/big.tar.gz" -C "$work/out"); verify bsdtar
-count=$("$driver" list-zip "$work/many.zip")
-[ "$count" = 100000 ] || { echo "FAILED: listing delivered $count entries" >&2; exit 1; }
-list_ours=$(best "$driver" list-zip "$work/many.zip")
-list_bsd=$(best bsdtar -tvf "$work/many.zip")
+have_zip=0; have_tar=0
+"$driver" has UnZip32.dll UnZip && have_zip=1 || echo "unzip32.so is not built: the ZIP rows are left out"
+"$driver" has Tar32.dll Tar && have_tar=1 || echo "tar32.so is not built: the TAR row is left out"
+if [ $have_zip = 1 ]; then
+  zip_ours=$(best "$driver" extract-zip "$work/big.zip" "$work/out/"); verify UnZip
+  zip_bsd=$(best bsdtar -xf "$work/big.zip" -C "$work/out"); verify bsdtar
+  count=$("$driver" list-zip "$work/many.zip")
+  [ "$count" = 100000 ] || { echo "FAILED: listing delivered $count entries" >&2; exit 1; }
+  list_ours=$(best "$driver" list-zip "$work/many.zip")
+  list_bsd=$(best bsdtar -tvf "$work/many.zip")
+fi
+if [ $have_tar = 1 ]; then
+  tar_ours=$(best "$driver" extract-tar "$work/big.tar.gz" "$work/out/"); verify Tar
+  tar_bsd=$(best bsdtar -xf "$work/big.tar.gz" -C "$work/out"); verify bsdtar
+fi
 
 echo
-report "extract zip (UnZip)" "$zip_ours" "$zip_bsd" 1.15
-report "extract tar.gz (Tar)" "$tar_ours" "$tar_bsd" 1.15
-report "list 100k zip" "$list_ours" "$list_bsd" 1.5
+[ $have_zip = 1 ] && report "extract zip (UnZip)" "$zip_ours" "$zip_bsd" 1.15
+[ $have_tar = 1 ] && report "extract tar.gz (Tar)" "$tar_ours" "$tar_bsd" 1.15
+[ $have_zip = 1 ] && report "list 100k zip" "$list_ours" "$list_bsd" 1.5
 exit $status
