@@ -156,6 +156,9 @@ int64_t FromDosStamp(uint16_t date, uint16_t time); // local time, as DOS stamps
 std::string AttributeText(const Entry& e);
 uint16_t RatioPerMille(uint64_t packed, uint64_t unpacked);
 
+// Opens an archive for reading: a regular file only. 0 with fd and size set, or ARC_ERR_CANNOT_OPEN.
+int OpenArchiveFile(const std::string& path, int& fd, uint64_t& size);
+
 // Copies text into a NUL-terminated field, cut at a character boundary.
 void CopyText(char* dst, size_t dstSize, std::string_view src);
 

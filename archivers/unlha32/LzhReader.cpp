@@ -7,8 +7,6 @@ extern "C" {
 #include <lhasa.h>
 }
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,13 +33,8 @@ public:
 
     int open(const std::string& path) override
     {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0)
-            return ARC_ERR_CANNOT_OPEN;
-        struct stat st;
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
-            return ARC_ERR_CANNOT_OPEN;
-        fileSize_ = uint64_t(st.st_size);
+        if (const int r = arc::OpenArchiveFile(path, fd_, fileSize_))
+            return r;
         const int64_t first = FindFirstHeader(fd_, kScanSize, KnownMethod);
         if (first < 0 || !startAt(uint64_t(first)))
             return ARC_ERR_NOT_ARCHIVE;

@@ -1,14 +1,14 @@
-#include <QApplication>
-#include <QWidget>
+#include "engine/MainMdl.h"
 
-#include "resources/Version.h"
+#include <QApplication>
+#include <QStringList>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(Version::Caption());
-    window.resize(640, 480);
-    window.show();
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();   // the program's own path
+    if (!MainMdl::Main(arguments))
+        return 0;
     return app.exec();
 }

@@ -51,15 +51,23 @@ QString TypeExtension(const QString& name)
 QMimeType TypeOfExtension(const QString& ext)
 {
     static const QMimeDatabase db;
+    if (ext.contains(u'/'))   // an extension that runs across a folder names no type
+        return QMimeType();
     const QMimeType t = db.mimeTypeForFile(QStringLiteral("x.") + ext, QMimeDatabase::MatchExtension);
     return t.isValid() && !t.isDefault() ? t : QMimeType();
 }
 
-// The type's default-icon text: the icon name of its type, "" when the extension has no type.
+// The type's default-icon text: the icon theme's name for the type's own icon, else for its generic icon; ""
+// when the extension has no type or the theme has neither.
 QString DefaultIconText(const QString& ext)
 {
     const QMimeType t = TypeOfExtension(ext);
-    return t.isValid() ? t.iconName() : QString();
+    if (!t.isValid())
+        return QString();
+    for (const QString& icon : {t.iconName(), t.genericIconName()})
+        if (!icon.isEmpty() && QIcon::hasThemeIcon(icon))
+            return icon;
+    return QString();
 }
 
 QIcon ShellIcon(int which)

@@ -13,6 +13,7 @@
 #include "forms/ListView.h"
 #include "platform/ArchiverLoader.h"
 #include "services/IniAccess.h"
+#include "services/NumericText.h"
 
 using namespace CellText;
 
@@ -140,11 +141,10 @@ int64_t ClsArcOp::ParseIshSize(const QString& line)
     const IshTokens t = IshSplit(line);
     if (t.twoBlanks < 0)
         return 0;
-    bool ok = false;
-    const int64_t size = line.left(t.twoBlanks).trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<int32_t> size = FuncMdl::ParseLongText(line.left(t.twoBlanks));
+    if (!size)
         BadListing(line);
-    return size;
+    return *size;
 }
 
 QString ClsArcOp::ParseIshDate(const QString& line)
@@ -154,13 +154,12 @@ QString ClsArcOp::ParseIshDate(const QString& line)
         return QString();
     const QString token = line.mid(t.twoBlanks + 2, t.dateEnd - t.twoBlanks - 2);
     const qsizetype dash = token.indexOf(u'-');
-    bool ok = false;
-    const int years = dash < 0 ? 0 : token.left(dash).toInt(&ok);
-    if (!ok)
+    const std::optional<int32_t> years = dash < 0 ? std::nullopt : FuncMdl::ParseLongText(token.left(dash));
+    if (!years)
         BadListing(line);
     QString rest = token.mid(dash);
     rest.replace(u'-', u'/');
-    return QString::number(years + 1900) + rest;
+    return QString::number(int64_t(*years) + 1900) + rest;
 }
 
 QString ClsArcOp::ParseIshTime(const QString& line)
@@ -207,7 +206,7 @@ void ClsArcOp::OpenArcIsh()
         const QString name = trimBlanks(lines[i]);
         const QString info = trimBlanks(lines[i + 1]);
         const int item = AddEntryItem(name);
-        lv_->SetSubItem(item, 1, GetFileTypeEx(lines[i]));
+        lv_->SetSubItem(item, 1, GetFileTypeEx(name));
         lv_->SetSubItem(item, 2, FormatSizeKB(ParseIshSize(info)));
         lv_->SetSubItem(item, 3, ParseIshDate(info) + u' ' + ParseIshTime(info));
     }

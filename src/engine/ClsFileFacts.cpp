@@ -1,28 +1,28 @@
 // The text-file writer, the executable's product name and the extension helpers of ClsFile.
 #include "engine/ClsFile.h"
 
+#include "platform/MessageBox.h"
 #include "platform/PeVersionInfo.h"
+#include "services/FileSystem.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <stdexcept>
 
 namespace {
 
-const QString kAppTitle = QStringLiteral("BrskSrc");
-constexpr int32_t kAnswerYes = 6;
+const QString kAppTitle = QString::fromLatin1(platform::kApplicationTitle);
 constexpr int kProductNameField = 128;
 
 }
 
 void ClsFile::WriteBufferToFile(const QString& Buffer, bool blnOverWrite)
 {
-    if (!blnOverWrite && QFileInfo::exists(outPut_)) {
+    if (!blnOverWrite && FuncMdl::FindFileExists(outPut_)) {
         // Yes/No, information icon, No as the default.
-        if (FuncMdl::ShowMessage(QStringLiteral("同名ファイルがあります。上書きしますか？"), 324, kAppTitle) != kAnswerYes)
+        if (FuncMdl::ShowMessage(QStringLiteral("同名ファイルがあります。上書きしますか？"), 324, kAppTitle) != platform::kAnswerYes)
             return;
     }
     // Written beside the target and renamed over it when complete: a failure leaves the former file as it was.

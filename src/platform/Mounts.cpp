@@ -47,6 +47,19 @@ bool Under(const QString& mountPoint, const char* folder)
     return mountPoint.startsWith(QLatin1String(folder));
 }
 
+// A RAM disk below a folder named proc, sys, dev or run belongs to a system (a container's or a chroot's own
+// /dev/shm, /sys/fs/cgroup), not to the user.
+bool InSystemFolder(const QString& mountPoint)
+{
+    const QStringList parts = mountPoint.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const QString& p = parts[i];
+        if (p == u"proc" || p == u"sys" || p == u"dev" || (p == u"run" && parts[i + 1] != u"media"))
+            return true;
+    }
+    return false;
+}
+
 bool IsNetworkType(const QString& t)
 {
     static const QSet<QString> kinds = {
@@ -147,7 +160,7 @@ QList<MountEntry> UserVolumes(const QList<MountEntry>& mounts)
                  || (Under(e.mountPoint, "/run/") && !Under(e.mountPoint, "/run/media/")) || Under(e.mountPoint, "/snap/"))
             wanted = false;
         else if (type == DriveRamDisk)
-            wanted = !e.readOnly;                               // a read-only tmpfs is a sandbox placeholder
+            wanted = !e.readOnly && !InSystemFolder(e.mountPoint);   // read-only: a sandbox placeholder
         else if (IsPseudoType(e.fsType))
             wanted = false;
         else if (type == DriveRemote || type == DriveRemovable || type == DriveCdRom)

@@ -1,6 +1,7 @@
 #include "platform/PeVersionInfo.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -34,7 +35,8 @@ public:
 
     bool open()
     {
-        if (!file_.open(QIODevice::ReadOnly))
+        // Only a regular file: opening a FIFO or a device to read it could wait forever.
+        if (!QFileInfo(file_.fileName()).isFile() || !file_.open(QIODevice::ReadOnly))
             return false;
         const QByteArray dos = readAt(0, 64);
         if (dos.size() < 64 || dos[0] != 'M' || dos[1] != 'Z')

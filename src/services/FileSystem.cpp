@@ -50,39 +50,35 @@ void EmptyFolder(int dirFd, const QString& shownPath, const QString& namePattern
             ::close(listFd);
         return;
     }
-    struct Entry {
-        QByteArray name;
-        bool folder;
-    };
-    QList<Entry> entries;
+    QList<QByteArray> entries;
     while (const dirent* d = ::readdir(dir)) {
         const QByteArray name(d->d_name);
         if (name == "." || name == ".." || !platform::WildcardMatch(namePattern, QFile::decodeName(name)))
             continue;
-        entries.append({name, d->d_type == DT_DIR});
+        entries.append(name);
     }
     ::closedir(dir);
 
     QList<QByteArray> subfolders;
-    for (const Entry& e : entries) {
-        const QString path = shownPath + QFile::decodeName(e.name);
+    for (const QByteArray& name : entries) {
+        const QString path = shownPath + QFile::decodeName(name);
         struct stat st {};
-        if (::fstatat(dirFd, e.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;   // gone meanwhile, which is all that was wanted of it
             Fail(path);
         }
         if (S_ISDIR(st.st_mode)) {
             // "Normal" for a folder: the owner may list, enter and change it, so that it can be emptied.
-            int sub = ::openat(dirFd, e.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            int sub = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0 && errno == EACCES) {
-                if (::fchmodat(dirFd, e.name.constData(), (st.st_mode & 07777) | S_IRWXU, 0) != 0)
+                if (::fchmodat(dirFd, name.constData(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0)
                     Fail(path);
-                sub = ::openat(dirFd, e.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                sub = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             }
             if (sub < 0) {
                 if (errno == ENOTDIR || errno == ELOOP) {   // swapped for a link or a file: remove the entry
-                    ::unlinkat(dirFd, e.name.constData(), 0);
+                    ::unlinkat(dirFd, name.constData(), 0);
                     continue;
                 }
                 Fail(path);
@@ -91,7 +87,7 @@ void EmptyFolder(int dirFd, const QString& shownPath, const QString& namePattern
                 ::close(sub);
                 Fail(path);
             }
-            subfolders.append(e.name);
+            subfolders.append(name);
             try {
                 EmptyFolder(sub, path + u'/', QStringLiteral("*"));
             } catch (...) {
@@ -102,13 +98,13 @@ void EmptyFolder(int dirFd, const QString& shownPath, const QString& namePattern
         } else {
             // "Normal" for a file adds the owner's write permission; a link has no mode of its own to change.
             if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)
-                && ::fchmodat(dirFd, e.name.constData(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) != 0)
+                && ::fchmodat(dirFd, name.constData(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) != 0)
                 Fail(path);
-            ::unlinkat(dirFd, e.name.constData(), 0);   // a file that cannot go stays, as do the folders above
+            ::unlinkat(dirFd, name.constData(), 0);   // a file that cannot go stays, as do the folders above
         }
     }
-    for (const QByteArray& name : subfolders)
-        ::unlinkat(dirFd, name.constData(), AT_REMOVEDIR);   // fails harmlessly when something stayed inside
+    for (const QByteArray& folder : subfolders)
+        ::unlinkat(dirFd, folder.constData(), AT_REMOVEDIR);   // fails harmlessly when something stayed inside
 }
 
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMap>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -133,6 +134,33 @@ inline QStringList Leftovers(const QString& dir)
     }
     return found;
 }
+
+inline void Put16(QByteArray& b, uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
+inline void Put32(QByteArray& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+
+// Fresh output folders and archive files under one temporary folder.
+class Scratch {
+public:
+    bool isValid() const { return tmp_.isValid(); }
+    QString path() const { return tmp_.path(); }
+    QString filePath(const QString& name) const { return tmp_.filePath(name); }
+    QString freshDir()
+    {
+        const QString d = tmp_.filePath(QStringLiteral("out%1/").arg(++serial_));
+        QDir().mkpath(d);
+        return d;
+    }
+    QString writeArchive(const QByteArray& bytes, const QString& ext)
+    {
+        const QString p = tmp_.filePath(QStringLiteral("a%1.%2").arg(++serial_).arg(ext));
+        WriteAll(p, bytes);
+        return p;
+    }
+
+private:
+    QTemporaryDir tmp_;
+    int serial_ = 0;
+};
 
 // Progress calls recorded by the test callback, and the answer it gives.
 struct ProgressLog {

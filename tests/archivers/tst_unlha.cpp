@@ -1,6 +1,7 @@
 #include "ArcTestUtil.h"
 
-#include <QTemporaryDir>
+#include <QRegularExpression>
+
 
 #include <sys/stat.h>
 
@@ -21,8 +22,6 @@ uint16_t Crc16(const QByteArray& data)
     return crc;
 }
 
-void Put16(QByteArray& b, uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
-void Put32(QByteArray& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
 
 // One stored (-lh0-) member with a level-2 header; name bytes as given (folder part split off at the last "/").
 struct Member {
@@ -31,6 +30,7 @@ struct Member {
     QByteArray method = "-lh0-";
     uint32_t claimedSize = 0xFFFFFFFF; // the data's own size unless set
     int unixMode = -1;
+    int dosAttributes = -1;
 };
 
 QByteArray Level2(const Member& m)
@@ -52,6 +52,11 @@ QByteArray Level2(const Member& m)
     addExt(0x01, file);
     if (!dir.isEmpty())
         addExt(0x02, dir);
+    if (m.dosAttributes >= 0) {
+        QByteArray attr;
+        Put16(attr, uint32_t(m.dosAttributes));
+        addExt(0x40, attr);
+    }
     if (m.unixMode >= 0) {
         QByteArray mode;
         Put16(mode, uint32_t(m.unixMode));
@@ -93,21 +98,10 @@ QByteArray Archive(const QList<Member>& members)
 class TestUnlha : public QObject {
     Q_OBJECT
     CommonApi api;
-    QTemporaryDir tmp;
-    int serial = 0;
+    Scratch tmp;
 
-    QString freshDir()
-    {
-        const QString d = tmp.filePath(QStringLiteral("out%1/").arg(++serial));
-        QDir().mkpath(d);
-        return d;
-    }
-    QString writeArchive(const QByteArray& bytes)
-    {
-        const QString p = tmp.filePath(QStringLiteral("a%1.lzh").arg(++serial));
-        WriteAll(p, bytes);
-        return p;
-    }
+    QString freshDir() { return tmp.freshDir(); }
+    QString writeArchive(const QByteArray& bytes) { return tmp.writeArchive(bytes, "lzh"); }
 
 private slots:
     void initTestCase()
@@ -144,8 +138,8 @@ private slots:
         }
         QCOMPARE(Tree(out), expected);
         QVERIFY(report.contains(QStringLiteral("予定表/ソフト.txt")) || files.size() == 1);
-        // The stored time stamp is restored.
-        QCOMPARE(QFileInfo(out + files.first()).lastModified(), QFileInfo(kDir + "src/" + files.first()).lastModified());
+        // The stored time stamp is restored (make-lzh.sh stamps its sources so; a checkout does not keep mtimes).
+        QCOMPARE(QFileInfo(out + files.first()).lastModified(), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)));
     }
 
     void extractWithoutFoldersAndByName_data()
@@ -403,6 +397,40 @@ private slots:
         QCOMPARE(ReadAll(base + "target.txt"), QByteArray("keep"));
         QCOMPARE(ReadAll(out + "f.txt"), QByteArray("new"));
         QVERIFY(!QFileInfo(out + "f.txt").isSymLink());
+    }
+
+    void readOnlyAttribute_data()
+    {
+        QTest::addColumn<QString>("switch_");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("-a1 restores it") << "-a1" << false;
+        QTest::newRow("-a0 only the time") << "-a0" << true;
+    }
+    void readOnlyAttribute()
+    {
+        QFETCH(QString, switch_);
+        QFETCH(bool, writable);
+        Member ro{"ro.txt", "x"};
+        ro.dosAttributes = 0x21;
+        const QString a = writeArchive(Archive({ro}));
+        const QString out = freshDir();
+        QCOMPARE(api.run("x " + switch_ + " " + Q(a) + " " + Q(out)), 0);
+        QCOMPARE(bool(QFileInfo(out + "ro.txt").permissions() & QFile::WriteOwner), writable);
+        QCOMPARE(QFileInfo(out + "ro.txt").lastModified().toSecsSinceEpoch(), 1600000000);
+    }
+
+    void goPastBrokenHeader()
+    {
+        QByteArray bytes = ReadAll(kDir + "level2.lzh");
+        const int second = bytes.indexOf("-lh5-", 10) - 2;
+        bytes[second + 3] = 'X';
+        const QString a = writeArchive(bytes);
+        const QString plain = freshDir(), past = freshDir();
+        QCOMPARE(api.run("x " + Q(a) + " " + Q(plain)), int(ARC_ERR_BROKEN_HEADER));
+        QCOMPARE(Tree(plain).keys(), QStringList{"hello.txt"});
+        // -jc1: the members behind the damage are still extracted; the answer still tells of it.
+        QCOMPARE(api.run("x -jc1 " + Q(a) + " " + Q(past)), int(ARC_ERR_BROKEN_HEADER));
+        QCOMPARE(Tree(past).keys(), (QStringList{"hello.txt", "予定表/", "予定表/ソフト.txt"}));
     }
 
     void truncatedAndBrokenArchives_data()

@@ -12,6 +12,7 @@
 
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -181,6 +182,18 @@ private slots:
         const QString path = Make("locked.zip", "PK\x03\x04 FAKEOK-ZIP");
         QFile::setPermissions(path, QFileDevice::Permissions());
         QCOMPARE(int(ClassMdl::GetArcType(path, 0, 131072)), 200);
+    }
+
+    // A named pipe in a folder must not hang the selection: it is an empty file, no split part, no executable.
+    void special_files_never_block()
+    {
+        UseLibraries(true);
+        const QString fifo = dir_.filePath("pipe.001");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        WriteTestFile(dir_.filePath("pipe.002"), "x");
+        QCOMPARE(int(ClassMdl::GetSplitType(fifo)), 0);
+        QCOMPARE(int(ClassMdl::GetArcType(fifo, 0, 131072)), 201);
+        QCOMPARE(ClassMdl::GetExeComment(fifo), QString());
     }
 
     void missing_file_throws()

@@ -15,7 +15,7 @@ class TestMounts : public QObject {
     QList<MountEntry> Table()
     {
         const QByteArray t = QFile::encodeName(tmp.path());
-        for (const char* d : {"/disk", "/nfs", "/cd", "/ram", "/my disk", "/ro", "/proc", "/media/stick"})
+        for (const char* d : {"/disk", "/nfs", "/cd", "/ram", "/my disk", "/ro", "/proc", "/media/stick", "/chroot/dev/shm"})
             QDir().mkpath(tmp.path() + d);
         const QByteArray text =
             "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
@@ -28,6 +28,7 @@ class TestMounts : public QObject {
             "45 28 254:0 /srv/data " + t + "/ro ro - ext4 /dev/vda ro\n"
             "46 28 0:52 / " + t + "/media/stick rw - vfat /dev/sdz1 rw\n"
             "47 28 0:53 / /run/user/0 rw - tmpfs tmpfs rw\n"
+            "48 28 0:54 / " + t + "/chroot/dev/shm rw - tmpfs tmpfs rw\n"
             "garbage line\n";
         return ParseMountInfo(text);
     }
@@ -46,6 +47,7 @@ private slots:
         QTest::newRow("escaped blank") << "/my disk/" << int(DriveFixed) << true;
         QTest::newRow("read-only bind") << "/ro/" << int(DriveFixed) << false;
         QTest::newRow("pseudo") << "/proc/" << int(DriveUnknown) << false;
+        QTest::newRow("a chroot's RAM disk") << "/chroot/dev/shm/" << int(DriveRamDisk) << false;
         QTest::newRow("not mounted") << "/nothing/" << int(DriveNoRoot) << false;
     }
     void parseAndTypes()
@@ -54,7 +56,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, userVolume);
         const QList<MountEntry> table = Table();
-        QCOMPARE(table.size(), 10);
+        QCOMPARE(table.size(), 11);
         const QString root = point == u"/" ? point : tmp.path() + point;
         QCOMPARE(int(DriveTypeOf(root, table)), type);
         bool listed = false;

@@ -208,7 +208,8 @@ private slots:
         QFETCH(QString, landed);
         QTemporaryDir d;
         const QString base = d.path() + u'/';
-        for (const QString& name : QStringList(taken) << source) {
+        const QStringList made = QStringList(taken) << source;
+        for (const QString& name : made) {
             if (name.endsWith(u'/'))
                 QDir().mkpath(base + name);
             else

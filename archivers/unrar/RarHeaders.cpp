@@ -1,0 +1,332 @@
+#include "RarHeaders.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace rar {
+namespace {
+
+constexpr uint64_t kStubScan = 1u << 20;   // how far a self-extracting stub may reach
+constexpr uint32_t kMaxHeader5 = 2u << 20; // RAR 5 headers are at most 2 MB by the format
+const uint8_t kSig4[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
+const uint8_t kSig5[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x01, 0x00};
+
+class Reader {
+public:
+    explicit Reader(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    uint64_t size() const { return size_; }
+    bool read(uint64_t off, void* buf, size_t n) const
+    {
+        if (off > size_ || n > size_ - off)
+            return false;
+        auto* p = static_cast<uint8_t*>(buf);
+        while (n > 0) {
+            ssize_t r = ::pread(fd_, p, n, off_t(off));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return false;
+            p += r, off += uint64_t(r), n -= size_t(r);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    uint64_t size_;
+};
+
+uint32_t Le(const uint8_t* p, int n)
+{
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+uint32_t Crc32(const uint8_t* p, size_t n)
+{
+    return uint32_t(::crc32(0, p, uInt(n)));
+}
+
+uint32_t DosFromUnix(int64_t t)
+{
+    time_t tt = time_t(t);
+    struct tm tm {};
+    if (!::localtime_r(&tt, &tm) || tm.tm_year < 80)
+        return 0;
+    return uint32_t(((tm.tm_year - 80) << 25) | ((tm.tm_mon + 1) << 21) | (tm.tm_mday << 16) | (tm.tm_hour << 11) |
+                    (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+// A cursor over one header's bytes; every read is checked against the end.
+struct Cursor {
+    const uint8_t* p;
+    size_t n;
+    size_t at = 0;
+    bool ok = true;
+    uint64_t vint()
+    {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (at >= n) {
+                ok = false;
+                return 0;
+            }
+            uint8_t b = p[at++];
+            v |= uint64_t(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                return v;
+        }
+        ok = false;
+        return 0;
+    }
+    uint32_t u32()
+    {
+        if (n - at < 4 || at > n) {
+            ok = false;
+            return 0;
+        }
+        uint32_t v = Le(p + at, 4);
+        at += 4;
+        return v;
+    }
+    uint64_t u64()
+    {
+        uint64_t lo = u32();
+        return lo | uint64_t(u32()) << 32;
+    }
+    bool skip(uint64_t k)
+    {
+        if (k > n - at) {
+            ok = false;
+            return false;
+        }
+        at += size_t(k);
+        return true;
+    }
+};
+
+bool FindSignature(const Reader& r, uint64_t& off, int& version)
+{
+    uint64_t limit = std::min<uint64_t>(r.size(), kStubScan);
+    std::vector<uint8_t> buf(static_cast<size_t>(limit));
+    if (!r.read(0, buf.data(), buf.size()))
+        return false;
+    for (size_t i = 0; i + sizeof kSig4 <= buf.size(); ++i) {
+        if (std::memcmp(&buf[i], kSig4, sizeof kSig4) == 0) {
+            off = i + sizeof kSig4, version = 4;
+            return true;
+        }
+        if (i + sizeof kSig5 <= buf.size() && std::memcmp(&buf[i], kSig5, sizeof kSig5) == 0) {
+            off = i + sizeof kSig5, version = 5;
+            return true;
+        }
+    }
+    return false;
+}
+
+WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
+{
+    for (;;) {
+        uint8_t head[7];
+        if (off == r.size())
+            return WalkResult::Ok;  // no end block: old writers stop so
+        if (!r.read(off, head, sizeof head))
+            return WalkResult::Broken;
+        uint8_t type = head[2];
+        uint32_t flags = Le(head + 3, 2);
+        uint32_t size = Le(head + 5, 2);
+        if (size < 7)
+            return WalkResult::Broken;
+        std::vector<uint8_t> block(size);
+        if (!r.read(off, block.data(), size))
+            return WalkResult::Broken;
+        if ((Crc32(block.data() + 2, size - 2) & 0xFFFF) != Le(head, 2) && type != 0x72)
+            return WalkResult::Broken;
+        uint64_t add = 0;
+        if (type == 0x73 && (flags & 0x0080))
+            return WalkResult::HeadersLocked;
+        if (type == 0x7B)
+            return WalkResult::Ok;
+        if ((flags & 0x8000) || type == 0x74 || type == 0x7A) {
+            if (size < 11)
+                return WalkResult::Broken;
+            add = Le(block.data() + 7, 4);
+        }
+        if (type == 0x74) {
+            if (size < 32)
+                return WalkResult::Broken;
+            const uint8_t* b = block.data();
+            EntryFacts e;
+            e.packedSize = Le(b + 7, 4);
+            e.unpackedSize = Le(b + 11, 4);
+            e.hostOs = b[15];
+            e.crc = Le(b + 16, 4);
+            e.hasCrc = true;
+            e.dosTime = Le(b + 20, 4);
+            e.unpackVersion = b[24];
+            e.method = b[25];
+            uint32_t nameSize = Le(b + 26, 2);
+            uint32_t attr = Le(b + 28, 4);
+            size_t at = 32;
+            if (flags & 0x0100) {
+                if (size < at + 8)
+                    return WalkResult::Broken;
+                uint64_t highPack = Le(b + 32, 4), highUnp = Le(b + 36, 4);
+                e.packedSize |= highPack << 32;
+                e.unpackedSize |= highUnp << 32;
+                add = e.packedSize;
+                at += 8;
+            }
+            if (size < at + nameSize)
+                return WalkResult::Broken;
+            e.rawName.assign(reinterpret_cast<const char*>(b + at), nameSize);
+            if (flags & 0x0200) {
+                e.unicodeName = true;
+                // A Unicode name follows a NUL after the plain one; libarchive decodes it.
+                size_t nul = e.rawName.find('\0');
+                if (nul != std::string::npos)
+                    e.rawName.resize(nul);
+            }
+            e.folder = (flags & 0x00E0) == 0x00E0;
+            e.encrypted = (flags & 0x0004) != 0;
+            e.attributes = DosAttributes(e.hostOs == 3, attr, e.folder);
+            out.push_back(std::move(e));
+        }
+        if (add > r.size() || off + size + add > r.size())
+            return WalkResult::Broken;
+        off += size + add;
+    }
+}
+
+WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
+{
+    for (;;) {
+        if (off == r.size())
+            return WalkResult::Ok;
+        uint8_t first[4 + 3];
+        size_t firstLen = size_t(std::min<uint64_t>(sizeof first, r.size() - off));
+        if (firstLen < 5 || !r.read(off, first, firstLen))
+            return WalkResult::Broken;
+        Cursor sizeCur{first + 4, firstLen - 4};
+        uint64_t headSize = sizeCur.vint();
+        if (!sizeCur.ok || headSize == 0 || headSize > kMaxHeader5)
+            return WalkResult::Broken;
+        size_t sizeLen = sizeCur.at;
+        uint64_t total = 4 + sizeLen + headSize;
+        if (total > r.size() - off)
+            return WalkResult::Broken;
+        std::vector<uint8_t> block(static_cast<size_t>(total));
+        if (!r.read(off, block.data(), block.size()))
+            return WalkResult::Broken;
+        if (Crc32(block.data() + 4, block.size() - 4) != Le(block.data(), 4))
+            return WalkResult::Broken;
+        Cursor c{block.data() + 4 + sizeLen, size_t(headSize)};
+        uint64_t type = c.vint();
+        uint64_t hflags = c.vint();
+        uint64_t extraSize = (hflags & 0x01) ? c.vint() : 0;
+        uint64_t dataSize = (hflags & 0x02) ? c.vint() : 0;
+        if (!c.ok || extraSize > headSize)
+            return WalkResult::Broken;
+        if (type == 4)
+            return WalkResult::HeadersLocked;
+        if (type == 5)
+            return WalkResult::Ok;
+        if (type == 2) {
+            EntryFacts e;
+            uint64_t fileFlags = c.vint();
+            e.unpackedSize = c.vint();
+            uint64_t attr = c.vint();
+            if (fileFlags & 0x02)
+                e.unixTime = c.u32();
+            if (fileFlags & 0x04) {
+                e.crc = c.u32();
+                e.hasCrc = true;
+            }
+            uint64_t comp = c.vint();
+            e.hostOs = uint32_t(c.vint());
+            uint64_t nameLen = c.vint();
+            if (!c.ok || nameLen > c.n - c.at)
+                return WalkResult::Broken;
+            e.rawName.assign(reinterpret_cast<const char*>(c.p + c.at), size_t(nameLen));
+            c.at += size_t(nameLen);
+            e.nameIsUtf8 = true;
+            e.folder = (fileFlags & 0x01) != 0;
+            e.packedSize = dataSize;
+            e.unpackVersion = uint32_t(comp & 0x3F);
+            e.method = uint32_t((comp >> 7) & 0x07);
+            e.attributes = DosAttributes(e.hostOs == 1, uint32_t(attr), e.folder);
+            // The extra area is the header's last extraSize bytes.
+            if (extraSize > 0) {
+                Cursor x{c.p + (c.n - size_t(extraSize)), size_t(extraSize)};
+                while (x.ok && x.at < x.n) {
+                    uint64_t recSize = x.vint();
+                    size_t recStart = x.at;
+                    if (!x.ok || recSize == 0 || recSize > x.n - x.at)
+                        return WalkResult::Broken;
+                    Cursor rec{x.p + recStart, size_t(recSize)};
+                    uint64_t recType = rec.vint();
+                    if (recType == 0x01)
+                        e.encrypted = true;
+                    else if (recType == 0x03) {
+                        uint64_t tflags = rec.vint();
+                        if (tflags & 0x02)
+                            e.unixTime = (tflags & 0x01) ? int64_t(rec.u32())
+                                                         : int64_t(rec.u64() / 10000000u) - 11644473600;
+                    }
+                    x.at = recStart + size_t(recSize);
+                }
+            }
+            if (e.unixTime > 0)
+                e.dosTime = DosFromUnix(e.unixTime);
+            out.push_back(std::move(e));
+        }
+        if (dataSize > r.size() - off - total)
+            return WalkResult::Broken;
+        off += total + dataSize;
+    }
+}
+
+}  // namespace
+
+uint32_t DosAttributes(bool unixHost, uint32_t stored, bool folder)
+{
+    if (!unixHost)
+        return (stored & 0x27) | (folder ? 0x10u : 0u);
+    uint32_t dos = folder ? 0x10u : 0x20u;
+    if (!(stored & 0200))
+        dos |= 0x01;
+    return dos;
+}
+
+Walk ReadHeaders(const std::string& path)
+{
+    Walk w;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        w.result = WalkResult::CannotOpen;
+        return w;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        w.result = WalkResult::CannotOpen;
+        return w;
+    }
+    Reader r(fd, uint64_t(st.st_size));
+    uint64_t off = 0;
+    if (!FindSignature(r, off, w.version))
+        w.result = WalkResult::NotRar;
+    else
+        w.result = w.version == 4 ? Walk4(r, off, w.entries) : Walk5(r, off, w.entries);
+    ::close(fd);
+    return w;
+}
+
+}  // namespace rar

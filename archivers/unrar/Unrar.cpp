@@ -1,0 +1,295 @@
+// unrar.so: the RAR entry walk over libarchive (RAR 4 and RAR 5). libarchive reads and unpacks the data; the
+// stored CRC, the encryption of RAR 5 entries and the DOS attributes come from our own header walk (RarHeaders).
+// libarchive cannot decrypt RAR entries, so an encrypted entry is reported in its flags and answers
+// RAR_BAD_PASSWORD when it is tested or extracted, with nothing written.
+#include "ArchiverRar.h"
+#include "Backend.h"
+#include "NameDecode.h"
+#include "RarHeaders.h"
+#include "SafeWriter.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kBlock = 64 * 1024;
+
+struct RarArchive {
+    std::string path;
+    int mode = RAR_OPEN_LIST;
+    rar::Walk walk;
+    struct archive* reader = nullptr;
+    struct archive_entry* entry = nullptr;  // the entry of the last header read, until processed
+    size_t index = 0;                       // entries read so far
+    rar::EntryFacts facts;
+    std::string name;                       // decoded, "/" between folders
+    bool pending = false;                   // a header was read and its entry not processed yet
+    std::string password;
+    RarProcessDataProc dataProc = nullptr;
+
+    ~RarArchive()
+    {
+        if (reader)
+            archive_read_free(reader);
+    }
+};
+
+// Feeds an entry's data to a sink, counting its CRC and handing each block to the data callback.
+int ReadEntryData(RarArchive& ar, arc::DataSink* sink)
+{
+    std::vector<unsigned char> buf(kBlock);
+    uint32_t crc = uint32_t(::crc32(0, nullptr, 0));
+    uint64_t total = 0;
+    for (;;) {
+        la_ssize_t n = archive_read_data(ar.reader, buf.data(), buf.size());
+        if (n < 0)
+            return RAR_BAD_DATA;
+        if (n == 0)
+            break;
+        crc = uint32_t(::crc32(crc, buf.data(), uInt(n)));
+        total += uint64_t(n);
+        if (sink) {
+            int rc = sink->consume(buf.data(), size_t(n));
+            if (rc == ARC_ERR_DISK_FULL || rc == ARC_ERR_WRITE)
+                return RAR_EWRITE;
+            if (rc != 0)
+                return RAR_EWRITE;
+        }
+        // The callback is told of every block; an answer of 0 stops the entry, which is then not kept.
+        if (ar.dataProc && ar.dataProc(buf.data(), int32_t(n)) == 0)
+            return RAR_EWRITE;
+    }
+    if (total != ar.facts.unpackedSize && !ar.facts.folder)
+        return RAR_BAD_DATA;
+    if (ar.facts.hasCrc && crc != ar.facts.crc)
+        return RAR_BAD_DATA;
+    return RAR_OK;
+}
+
+int WriterError(int arcError)
+{
+    switch (arcError) {
+    case 0:
+        return RAR_OK;
+    case ARC_ERR_DISK_FULL:
+    case ARC_ERR_WRITE:
+        return RAR_EWRITE;
+    default:  // refused paths, folders that cannot be made
+        return RAR_ECREATE;
+    }
+}
+
+// Where an extraction goes: the output folder and the entry path below it. The program passes the output folder
+// followed by the entry name as one destination name; a name that ends otherwise is taken as the file to write.
+void Destination(const RarArchive& ar, const char* destFolder, const char* destName, std::string& outDir,
+                 std::string& relative)
+{
+    std::string folder = destFolder ? destFolder : "";
+    std::string name = destName ? destName : "";
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    if (name.empty()) {
+        outDir = folder.empty() ? "./" : folder;
+        relative = ar.name;
+        return;
+    }
+    std::string full = (!folder.empty() && name.front() != '/') ? folder + name : name;
+    const std::string& entry = ar.name;
+    if (full.size() >= entry.size() && full.compare(full.size() - entry.size(), entry.size(), entry) == 0) {
+        outDir = full.substr(0, full.size() - entry.size());
+        if (outDir.empty())
+            outDir = "./";
+        relative = entry;
+        return;
+    }
+    size_t slash = full.rfind('/');
+    outDir = slash == std::string::npos ? "./" : full.substr(0, slash + 1);
+    relative = slash == std::string::npos ? full : full.substr(slash + 1);
+}
+
+int Extract(RarArchive& ar, const char* destFolder, const char* destName)
+{
+    std::string outDir, relative;
+    Destination(ar, destFolder, destName, outDir, relative);
+    std::vector<std::string> parts;
+    if (!arc::SplitEntryPath(relative, false, parts) || parts.empty())
+        return RAR_ECREATE;
+    arc::SafeWriter writer;
+    arc::WritePolicy policy;
+    if (int rc = writer.open(outDir, policy); rc != 0)
+        return WriterError(rc);
+    mode_t type = archive_entry_filetype(ar.entry);
+    if (ar.facts.folder || type == AE_IFDIR)
+        return WriterError(writer.makeDirectory(parts));
+    arc::Skip skip = arc::Skip::None;
+    if (type == AE_IFLNK) {
+        const char* target = archive_entry_symlink(ar.entry);
+        return WriterError(writer.makeSymlink(parts, target ? target : "", skip));
+    }
+    if (type != AE_IFREG && type != 0)
+        return RAR_OK;  // devices, FIFOs and sockets are never made
+    arc::WriteFacts facts;
+    facts.mtime = archive_entry_mtime_is_set(ar.entry) ? int64_t(archive_entry_mtime(ar.entry)) : 0;
+    facts.readOnly = (ar.facts.attributes & 0x01) != 0;
+    arc::SafeWriter::File file;
+    if (int rc = writer.createFile(parts, facts, file, skip); rc != 0)
+        return WriterError(rc);
+    if (skip != arc::Skip::None)
+        return RAR_OK;
+    if (int rc = ReadEntryData(ar, &file); rc != RAR_OK)
+        return rc;  // the unfinished file goes with `file`
+    return WriterError(writer.commit(file, facts));
+}
+
+void FillHeader(const RarArchive& ar, RarEntryHeader* h)
+{
+    std::memset(h, 0, sizeof *h);
+    arc::CopyText(h->ArchiveName, sizeof h->ArchiveName, ar.path);
+    arc::CopyText(h->EntryName, sizeof h->EntryName, ar.name);
+    h->Flags = ar.facts.encrypted ? RAR_ENTRY_ENCRYPTED : 0;
+    h->PackedSize = ar.facts.packedSize;
+    h->UnpackedSize = ar.facts.unpackedSize;
+    h->HostOs = ar.facts.hostOs;
+    h->FileCrc = ar.facts.crc;
+    h->DosDateTime = ar.facts.dosTime;
+    h->UnpackVersion = ar.facts.unpackVersion;
+    h->Method = ar.facts.method;
+    h->Attributes = ar.facts.attributes;
+}
+
+std::string EntryName(const RarArchive& ar)
+{
+    if (ar.walk.version == 5)
+        return arc::DecodeName(ar.facts.rawName, true);
+    // The Unicode form of a RAR 4 name is packed in a way of its own; libarchive unpacks it.
+    const char* utf8 = ar.facts.unicodeName ? archive_entry_pathname_utf8(ar.entry) : nullptr;
+    std::string name = utf8 ? arc::DecodeName(utf8, true) : arc::DecodeName(ar.facts.rawName);
+    if (ar.facts.hostOs != 3)  // DOS, OS/2 and Windows hosts store "\" between folders
+        for (char& c : name)
+            if (c == '\\')
+                c = '/';
+    return name;
+}
+
+}  // namespace
+
+extern "C" {
+
+BRSK_ARCHIVER_API intptr_t RAROpenArchive(RarOpenInfo* info)
+{
+    if (!info)
+        return 0;
+    info->OpenResult = RAR_OK;
+    if (!info->ArchivePath) {
+        info->OpenResult = RAR_EOPEN;
+        return 0;
+    }
+    if (info->CommentBuf && info->CommentBufSize > 0)
+        info->CommentBuf[0] = '\0';
+    std::unique_ptr<RarArchive> ar(new (std::nothrow) RarArchive);
+    if (!ar) {
+        info->OpenResult = RAR_NO_MEMORY;
+        return 0;
+    }
+    ar->path = info->ArchivePath;
+    ar->mode = int(info->OpenMode);
+    ar->walk = rar::ReadHeaders(ar->path);
+    switch (ar->walk.result) {
+    case rar::WalkResult::CannotOpen:
+        info->OpenResult = RAR_EOPEN;
+        return 0;
+    case rar::WalkResult::NotRar:
+        info->OpenResult = RAR_UNKNOWN_FORMAT;
+        return 0;
+    case rar::WalkResult::HeadersLocked:
+        info->OpenResult = RAR_BAD_PASSWORD;
+        return 0;
+    case rar::WalkResult::Broken:
+        if (ar->walk.entries.empty()) {
+            info->OpenResult = RAR_BAD_ARCHIVE;
+            return 0;
+        }
+        break;  // the entries before the damage can still be read
+    case rar::WalkResult::Ok:
+        break;
+    }
+    ar->reader = archive_read_new();
+    if (!ar->reader) {
+        info->OpenResult = RAR_NO_MEMORY;
+        return 0;
+    }
+    archive_read_support_format_rar(ar->reader);
+    archive_read_support_format_rar5(ar->reader);
+    if (archive_read_open_filename(ar->reader, ar->path.c_str(), 10240) != ARCHIVE_OK) {
+        info->OpenResult = RAR_BAD_ARCHIVE;
+        return 0;
+    }
+    return reinterpret_cast<intptr_t>(ar.release());
+}
+
+BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
+{
+    auto* ar = reinterpret_cast<RarArchive*>(handle);
+    if (!ar || !header)
+        return RAR_BAD_CALL;
+    ar->pending = false;  // reading on skips the entry in hand
+    if (ar->index >= ar->walk.entries.size())
+        return ar->walk.result == rar::WalkResult::Broken ? RAR_BAD_DATA : RAR_END_ARCHIVE;
+    int rc = archive_read_next_header(ar->reader, &ar->entry);
+    if (rc == ARCHIVE_EOF)
+        return RAR_END_ARCHIVE;
+    if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN)
+        return RAR_BAD_DATA;
+    ar->facts = ar->walk.entries[ar->index++];
+    ar->name = EntryName(*ar);
+    ar->pending = true;
+    FillHeader(*ar, header);
+    return RAR_OK;
+}
+
+BRSK_ARCHIVER_API int RARProcessFile(intptr_t handle, int operation, const char* destFolder, const char* destName)
+{
+    auto* ar = reinterpret_cast<RarArchive*>(handle);
+    if (!ar || !ar->pending)
+        return RAR_BAD_CALL;
+    ar->pending = false;
+    if (operation == RAR_SKIP)
+        return RAR_OK;
+    if (operation != RAR_TEST && operation != RAR_EXTRACT)
+        return RAR_BAD_CALL;
+    if (ar->mode != RAR_OPEN_EXTRACT)
+        return RAR_BAD_CALL;
+    if (ar->facts.encrypted)
+        return RAR_BAD_PASSWORD;  // libarchive cannot decrypt RAR data: nothing is written
+    if (operation == RAR_TEST)
+        return ar->facts.folder ? RAR_OK : ReadEntryData(*ar, nullptr);
+    return Extract(*ar, destFolder, destName);
+}
+
+BRSK_ARCHIVER_API void RARSetPassword(intptr_t handle, const char* password)
+{
+    if (auto* ar = reinterpret_cast<RarArchive*>(handle))
+        ar->password = password ? password : "";
+}
+
+BRSK_ARCHIVER_API void RARSetProcessDataProc(intptr_t handle, RarProcessDataProc callback)
+{
+    if (auto* ar = reinterpret_cast<RarArchive*>(handle))
+        ar->dataProc = callback;
+}
+
+BRSK_ARCHIVER_API int RARCloseArchive(intptr_t handle)
+{
+    delete reinterpret_cast<RarArchive*>(handle);
+    return RAR_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,32 @@
+// The central directory of a ZIP file, read by ourselves: it alone holds every fact the find record and the
+// list need (raw name bytes and the UTF-8 mark, CRC, packed size, method, attributes).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zipdir {
+
+struct Record {
+    std::string rawName;      // name bytes as stored
+    std::string unicodeName;  // the Info-ZIP Unicode path field, when present and current
+    bool utf8Flag = false;    // general purpose bit 11
+    uint16_t flags = 0;
+    uint16_t method = 0;
+    uint16_t dosTime = 0, dosDate = 0;
+    int64_t unixTime = 0;     // the extended time stamp field, 0 when absent
+    uint32_t crc = 0;
+    uint64_t packedSize = 0, size = 0;
+    uint64_t localOffset = 0;
+    uint8_t hostOs = 0;       // high byte of "version made by": 0 DOS, 3 Unix, 10 NTFS, ...
+    uint32_t externalAttributes = 0;
+};
+
+// 0, or ARC_ERR_NOT_ARCHIVE when no end record is found, ARC_ERR_BROKEN_HEADER when the directory is damaged,
+// ARC_ERR_READ. The records come in the order of their local headers (the order of the data in the file).
+int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records);
+
+const char* MethodText(uint16_t method);
+
+}

@@ -1,0 +1,115 @@
+#include "engine/ClsArcCmd.h"
+
+#include "engine/ArcProbe.h"
+#include "platform/ArchiverLoader.h"
+#include "services/IniAccess.h"
+#include "services/PathText.h"
+
+#include <QByteArray>
+
+#include <stdexcept>
+#include <vector>
+
+using FuncMdl::CutAtNull;
+using FuncMdl::QuotePath;
+
+namespace {
+
+using CommandFn = int (*)(intptr_t hwnd, const char* cmdLine, char* out, uint32_t outSize);
+using IshFn = int (*)(intptr_t hwnd, const char* cmdLine);
+
+constexpr int32_t kTestBuffer = 65536;
+
+}
+
+bool ClsArcCmd::probe(const ArcProbe::Spec& p) const
+{
+    return ArcProbe::Check(p);
+}
+
+QString ClsArcCmd::commonTail() const
+{
+    return CutAtNull(outPut_) + QLatin1Char(' ') + CutAtNull(wildCard_);
+}
+
+int32_t ClsArcCmd::callCommand(const ArcProbe::Spec& p, const QString& line, int32_t bufferLength, QString* report)
+{
+    platform::ArchiverLibrary lib(QLatin1String(p.dll));
+    const auto fn = lib.resolve<CommandFn>(p.entry);
+    if (!fn)
+        // The probe just found it; a library that vanished in between is reported as not loadable.
+        return 0x8018;
+    std::vector<char> out(static_cast<size_t>(bufferLength), '\0');
+    const QByteArray utf8 = line.toUtf8();
+    const int result = fn(hWnd_, utf8.constData(), out.data(), static_cast<uint32_t>(out.size()));
+    if (report) {
+        out.back() = '\0';
+        *report = QString::fromUtf8(out.data());
+    }
+    return result;
+}
+
+void ClsArcCmd::runCommand(const ArcProbe::Spec& p, const QString& head, const QString& tail, int32_t bufferLength,
+                           bool keepReport)
+{
+    if (!probe(p))
+        return;
+    const QString line = CutAtNull(head) + QLatin1Char(' ') + QuotePath(CutAtNull(fileName_)) + QLatin1Char(' ') + tail;
+    debugString_ = line;
+    QString report;
+    errorNumber_ = callCommand(p, line, bufferLength, keepReport ? &report : nullptr);
+    if (keepReport)
+        resultBuffer_ = report;
+}
+
+namespace {
+int32_t commandBuffer(int32_t size) { return size > 0 ? size : 256; }
+}
+
+void ClsArcCmd::CommandUnlha() { runCommand(ArcProbe::Unlha, command_, commonTail(), commandBuffer(bufferSize_), true); }
+void ClsArcCmd::CommandUnZip() { runCommand(ArcProbe::UnZip, command_, commonTail(), commandBuffer(bufferSize_), true); }
+void ClsArcCmd::CommandCab() { runCommand(ArcProbe::CabCommand, command_, commonTail(), commandBuffer(bufferSize_), true); }
+void ClsArcCmd::CommandBga() { runCommand(ArcProbe::Bga, command_, commonTail(), commandBuffer(bufferSize_), true); }
+void ClsArcCmd::CommandTar() { runCommand(ArcProbe::Tar, command_, commonTail(), commandBuffer(bufferSize_), true); }
+void ClsArcCmd::CommandUnArj() { runCommand(ArcProbe::UnArj, command_, commonTail(), commandBuffer(bufferSize_), true); }
+void ClsArcCmd::CommandYz1() { runCommand(ArcProbe::Yz1, command_, commonTail(), commandBuffer(bufferSize_), true); }
+void ClsArcCmd::CommandUnGca() { runCommand(ArcProbe::UnGca, command_, commonTail(), commandBuffer(bufferSize_), true); }
+void ClsArcCmd::CommandZip() { runCommand(ArcProbe::ZipCommand, command_, commonTail(), commandBuffer(bufferSize_), true); }
+
+void ClsArcCmd::CommandIsh()
+{
+    if (!probe(ArcProbe::Ish))
+        return;
+    // The ish library takes the archive first and the command glued to the output folder.
+    const QString line = QuotePath(CutAtNull(fileName_)) + QLatin1Char(' ') + CutAtNull(command_) + CutAtNull(outPut_);
+    debugString_ = line;
+    platform::ArchiverLibrary lib(QStringLiteral("Ish32.dll"));
+    const auto fn = lib.resolve<IshFn>("Ish");
+    const QByteArray utf8 = line.toUtf8();
+    errorNumber_ = fn ? fn(hWnd_, utf8.constData()) : 0x8018;
+}
+
+void ClsArcCmd::TestUnlha() { runCommand(ArcProbe::Unlha, QStringLiteral("t -gm1"), CutAtNull(outPut_), kTestBuffer, true); }
+void ClsArcCmd::TestUnZip() { runCommand(ArcProbe::UnZip, QStringLiteral("-t"), CutAtNull(outPut_), kTestBuffer, true); }
+void ClsArcCmd::TestCab() { runCommand(ArcProbe::Cab, QStringLiteral("-c"), CutAtNull(outPut_), kTestBuffer, true); }
+void ClsArcCmd::TestBga() { runCommand(ArcProbe::Bga, QStringLiteral("t"), CutAtNull(outPut_), kTestBuffer, true); }
+void ClsArcCmd::TestArj() { runCommand(ArcProbe::UnArj, QStringLiteral("-t"), CutAtNull(outPut_), kTestBuffer, true); }
+void ClsArcCmd::TestTar() { runCommand(ArcProbe::Tar, QStringLiteral("-t -i -f"), CutAtNull(outPut_), kTestBuffer, true); }
+
+QString ClsArcCmd::GuessExpandedName(const QString& packedName)
+{
+    const QString name = packedName.mid(packedName.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.size() < 3)
+        throw std::invalid_argument("name shorter than three characters");
+    const QString stem = name.left(name.size() - 3);
+    const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    static const struct { const char* packed; const char* full; } known[] = {
+        {"tx_", "txt"}, {"ex_", "exe"}, {"dl_", "dll"}, {"oc_", "ocx"},
+        {"co_", "com"}, {"do_", "doc"}, {"ol_", "ole"}, {"hl_", "hlp"},
+    };
+    for (const auto& k : known)
+        if (ext == QLatin1String(k.packed))
+            return stem + QLatin1String(k.full);
+    // readme.ab_ -> readme.abb: the squeezed last letter is guessed as the one before the underscore.
+    return stem + ext.left(2) + name.mid(name.size() - 2, 1);
+}

@@ -1,0 +1,225 @@
+#include "engine/MainMdl.h"
+
+#include "engine/ArcType.h"
+#include "engine/CallBackProcMdl.h"
+#include "engine/ExtractRunner.h"
+#include "engine/FileFacts.h"
+#include "engine/Operations.h"
+#include "engine/frmProgbar.h"
+#include "resources/Version.h"
+#include "services/FileSystem.h"
+#include "services/IniAccess.h"
+#include "services/PathText.h"
+#include "services/ShellFacades.h"
+#include "services/SpecialFolders.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace MainMdl {
+namespace {
+
+QStringList g_dropFileCollection;
+
+std::function<void()> g_windowedStart;
+
+const QString kTitle = QStringLiteral("Brosskandelar");
+const QString kGene02 = QStringLiteral("Gene_02");
+
+void yield() { QCoreApplication::processEvents(); }
+
+int32_t readClamped(const char* key, int32_t high)
+{
+    const int32_t v = FuncMdl::ReadIniLong(kGene02, QLatin1String(key));
+    return (v < 0 || v > high) ? 0 : v;
+}
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// Until the windows library registers its start, the windowed mode is a plain window with the caption.
+void startWindowed()
+{
+    if (g_windowedStart) {
+        g_windowedStart();
+        return;
+    }
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(Version::Caption());
+    window->resize(640, 480);
+    window->show();
+}
+
+bool anyWindowVisible()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+}
+
+bool Main(const QStringList& arguments)
+{
+    FuncMdl::TraceLog(QStringLiteral("プログラム起動開始"));
+    if (!arguments.isEmpty()) {
+        RunDropMode(arguments);
+        g_dropFileCollection.clear();
+        FuncMdl::ShowMessage(QStringLiteral("処理が終了しました。"), 64, kTitle);
+        frmProgbar::Unload();
+        return anyWindowVisible();
+    }
+    FuncMdl::TraceLog(QStringLiteral("各フォームの初期化開始"));
+    FuncMdl::TraceLog(QStringLiteral("frmStart初期化開始"));
+    yield();
+    startWindowed();
+    FuncMdl::TraceLog(QStringLiteral("frmVersion初期化開始"));
+    FuncMdl::TraceLog(QStringLiteral("frmLog初期化開始"));
+    FuncMdl::TraceLog(QStringLiteral("frmSetting初期化開始"));
+    SetCancelFlag(0);
+    CallBackProcMdl::SetAbortFlag(0);
+    FuncMdl::TraceLog(QStringLiteral("全初期化終了"));
+    return true;
+}
+
+void RunDropMode(const QStringList& arguments)
+{
+    frmProgbar* progress = frmProgbar::Instance();
+    progress->setWindowTitle(QStringLiteral("ファイルをリスティング中です..."));
+    progress->show();
+    progress->repaint();
+
+    QStringList files;
+    ExpandDropArguments(arguments, files);
+    CallBackProcMdl::SetAbortFlag(0);
+
+    const QString outDir = GetDropOutputPath(arguments);
+    if (outDir.isEmpty()) {
+        if (FuncMdl::ShowMessage(QStringLiteral("出力先を取得できませんでした。Brosskandelarを起動しますか。"), 68,
+                                 kTitle) == 6)
+            startWindowed();
+        return;
+    }
+    if (GetQRMedia() == 1) {
+        const QString root = FuncMdl::GetDriveRoot(outDir);
+        if (FuncMdl::GetDriveTypeNo(root) != 3) {
+            const QString question = QStringLiteral("出力先が ") + FuncMdl::GetDriveTypeName(root)
+                + QStringLiteral(" ですがよろしいですか？");
+            if (FuncMdl::ShowMessage(question, 68, kTitle) == 7)
+                return;
+        }
+    }
+
+    progress = frmProgbar::Instance();
+    progress->setWindowTitle(QStringLiteral("処理状況"));
+    CallBackProcMdl::SetProgressLabel(8, outDir);
+
+    QString report;
+    for (const QString& file : files) {
+        yield();
+        if (GetCancelFlag() == -1) {
+            SetCancelFlag(0);
+            break;
+        }
+        CallBackProcMdl::SetProgressLabel(5, FuncMdl::GetFileNameOnly(file));
+        CallBackProcMdl::SetProgressLabel(6, FuncMdl::GetParentPath(file));
+        // The window may have been closed by the abort question; its handle is asked for anew each time.
+        const intptr_t hWnd = frmProgbar::Instance()->hWnd();
+        int32_t type = ClassMdl::GetSplitType(file);
+        if (type == 0)
+            type = ClassMdl::GetArcType(file, 0, 131072);
+        CallBackProcMdl::SetCallbackFileType(type);
+        switch (GetDropMode()) {
+        case 1:
+            ExtractForDrop(hWnd, file, outDir, type);
+            break;
+        case 2:
+            report += ClassMdl::TestArchiveReport(file, hWnd, type);
+            break;
+        case 3:
+            ClassMdl::ListArchiveToFile(file, hWnd, outDir + FuncMdl::GetBaseName(file) + QStringLiteral(".txt"),
+                                        type);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const int32_t mode = GetDropMode();
+    if ((mode == 1 || mode == 3) && GetOpenDropFolder() == 1) {
+        // The launcher takes the path itself (no command line is parsed), so it is not quoted.
+        const QString folder = outDir.size() > 1 ? outDir.chopped(1) : outDir;
+        FuncMdl::ShellOpenFile(folder, frmProgbar::Instance()->hWnd());
+    }
+    else if (mode == 2)
+        ShowLogWindow(report, frmProgbar::Instance()->hWnd());
+}
+
+void ExpandDropArguments(const QStringList& arguments, QStringList& files)
+{
+    for (const QString& argument : arguments) {
+        const QFileInfo info(argument);
+        if (info.isDir()) {
+            g_dropFileCollection.clear();
+            CollectFilesRecursive(withSlash(argument));
+            for (const QString& path : std::as_const(g_dropFileCollection)) {
+                files.append(path);
+                yield();
+            }
+        } else if (info.exists() || info.isSymLink()) {
+            files.append(argument);
+            yield();
+        }
+        // An argument that names nothing on disk is skipped; the run goes on with the others.
+    }
+}
+
+void CollectFilesRecursive(const QString& folder)
+{
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        const QString path = folder + entry.fileName();
+        // A link to a folder is taken as a file: following it could loop or leave the tree that was dropped.
+        if (entry.isDir() && !entry.isSymLink())
+            CollectFilesRecursive(path + QLatin1Char('/'));
+        else
+            g_dropFileCollection.append(path);
+    }
+}
+
+int32_t GetDropMode() { return readClamped("DropMode", 3); }
+int32_t GetOpenDropFolder() { return readClamped("OpenDropFolder", 1); }
+int32_t GetQRMedia() { return readClamped("QRMedia", 1); }
+QString GetUserDropPath() { return FuncMdl::ReadIniString(kGene02, QStringLiteral("UserDropPath")); }
+
+QString GetDropOutputPath(const QStringList& arguments)
+{
+    switch (FuncMdl::ReadIniLong(kGene02, QStringLiteral("DropPath"))) {
+    case 0: return ClassMdl::GetDesktopFolder(true);
+    case 1: return ClassMdl::GetMyDocumentsFolder(true);
+    case 2: return ClassMdl::BrowseForFolder(frmProgbar::Instance()->hWnd(), QStringLiteral("解凍先を指定してください。"));
+    case 3: return arguments.isEmpty() ? QString() : FuncMdl::GetParentPath(arguments.first());
+    case 4: return withSlash(GetUserDropPath());
+    default: return QString();
+    }
+}
+
+int32_t ExtractForDrop(intptr_t hWnd, const QString& file, const QString& outDir, int32_t type)
+{
+    return ClassMdl::RunWholeExtraction(file, hWnd, outDir, type, ClassMdl::CommandSource::Fixed);
+}
+
+void SetWindowedStartHook(std::function<void()> hook) { g_windowedStart = std::move(hook); }
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The response file "TmpRes.lst" in the private temporary folder: one entry name per line, CR LF after each,
+// UTF-8 without a byte-order mark; rewritten at every use and left in place afterwards.
+namespace ClassMdl {
+
+QString GetResponseFilePath();
+// Rewrites the file from the selected rows' texts, in row order.
+void WriteResponseFile(const QStringList& selectedRowTexts);
+// The names a response file holds (CR LF or LF between lines; empty lines dropped).
+QStringList ReadResponseFile(const QString& path);
+
+}

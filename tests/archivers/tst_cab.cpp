@@ -1,0 +1,150 @@
+// cab32.so: extraction, listing, testing and the find walk of MSZIP and stored cabinets made by gcab, and packing
+// a folder into a new cabinet that reads back the same.
+#include "CommonApi.h"
+#include "FileTree.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray Big()
+{
+    QByteArray b;
+    for (int i = 1; i <= 8000; ++i)
+        b += "line " + QByteArray::number(i).rightJustified(5, '0') + " of the large file, some words to pack\n";
+    return b;
+}
+
+QMap<QString, QByteArray> Contents()
+{
+    return {{"a.txt", "alpha\n"},
+            {"sub/b.txt", "bravo in a folder\n"},
+            {QStringLiteral("日本語.txt"), "nihongo\n"},
+            {"big.txt", Big()}};
+}
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(BRSK_FIXTURES_DIR "/cab/") + QLatin1String(name);
+}
+
+}  // namespace
+
+class TestCab : public QObject {
+    Q_OBJECT
+    CommonApi cab_;
+
+private slots:
+    void initTestCase() { QVERIFY(cab_.load(BRSK_ARCHIVERS_DIR "/cab32.so", "Cab")); }
+
+    void extractEvery_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("mszip") << Fixture("mszip.cab");
+        QTest::newRow("stored") << Fixture("stored.cab");
+    }
+
+    void extractEvery()
+    {
+        QFETCH(QString, fixture);
+        QTemporaryDir out;
+        QCOMPARE(cab_.run("-x -i " + Quoted(fixture) + " " + Quoted(out.path() + "/")), 0);
+        QCOMPARE(FileContents(out.path()), Contents());
+        QCOMPARE(QFileInfo(out.filePath("a.txt")).lastModified().date(), QDate(2024, 5, 6));
+
+        QTemporaryDir flat;
+        QCOMPARE(cab_.run("-x -j " + Quoted(fixture) + " " + Quoted(flat.path() + "/") + " *.txt"), 0);
+        QVERIFY(QFile::exists(flat.filePath("b.txt")));
+        QVERIFY(!QFile::exists(flat.filePath("sub")));
+        QCOMPARE(cab_.run("-c " + Quoted(fixture)), 0);
+    }
+
+    void findWalk()
+    {
+        const QByteArray path = Fixture("mszip.cab").toUtf8();
+        QVERIFY(cab_.fn<ArcCheckArchiveFn>("CheckArchive")(path.constData(), 0) != 0);
+        QCOMPARE(cab_.fn<ArcCheckArchiveFn>("CheckArchive")(BRSK_FIXTURES_DIR "/make-cab.sh", 0), 0);
+        QCOMPARE(cab_.fn<ArcGetFileCountFn>("GetFileCount")(path.constData()), 4);
+        intptr_t h = cab_.fn<ArcOpenArchiveFn>("OpenArchive")(0, path.constData(), 0);
+        QVERIFY(h);
+        ArcFindInfo info {};
+        QStringList names;
+        const QMap<QString, QByteArray> contents = Contents();
+        for (int rc = cab_.fn<ArcFindFirstFn>("FindFirst")(h, "*.*", &info); rc == 0;
+             rc = cab_.fn<ArcFindNextFn>("FindNext")(h, &info)) {
+            const QString name = QString::fromUtf8(info.EntryPath);
+            names << name;
+            QCOMPARE(info.UnpackedSize, uint64_t(contents.value(name).size()));
+            QCOMPARE(info.DosDate, uint16_t((44 << 9) | (5 << 5) | 6));
+            QCOMPARE(info.DosTime, uint16_t((7 << 11) | (8 << 5) | 5));
+        }
+        cab_.fn<ArcCloseArchiveFn>("CloseArchive")(h);
+        QCOMPARE(names, (QStringList{"a.txt", "sub/b.txt", QStringLiteral("日本語.txt"), "big.txt"}));
+    }
+
+    void listReport()
+    {
+        QByteArray report;
+        QCOMPARE(cab_.run("-l " + Quoted(Fixture("mszip.cab")), &report), 0);
+        for (const char* name : {"a.txt", "sub/b.txt", "日本語.txt", "big.txt"})
+            QVERIFY2(report.contains(name), report.constData());
+    }
+
+    // Extract, drop one file, pack again: the way the program deletes from a cabinet.
+    void repackRoundTrip_data()
+    {
+        QTest::addColumn<bool>("recurse");
+        QTest::newRow("recursive") << true;
+        QTest::newRow("top-only") << false;
+    }
+
+    void repackRoundTrip()
+    {
+        QFETCH(bool, recurse);
+        QTemporaryDir work, back, dir;
+        const QString archive = dir.filePath("packed archive.cab");
+        QVERIFY(QFile::copy(Fixture("stored.cab"), archive));
+        QCOMPARE(cab_.run("-x " + Quoted(archive) + " " + Quoted(work.path() + "/")), 0);
+        QVERIFY(QFile::remove(work.filePath("a.txt")));
+        QCOMPARE(cab_.run(QByteArray(recurse ? "-a -r -ml:21 " : "-a -ml:21 ") + Quoted(archive) + " " +
+                          Quoted(work.path() + "/") + " *.*"),
+                 0);
+        QCOMPARE(cab_.run("-x " + Quoted(archive) + " " + Quoted(back.path() + "/")), 0);
+        QMap<QString, QByteArray> expected = Contents();
+        expected.remove("a.txt");
+        if (!recurse)
+            expected.remove("sub/b.txt");
+        QCOMPARE(FileContents(back.path()), expected);
+        QCOMPARE(QFileInfo(back.filePath("big.txt")).lastModified().date(), QDate(2024, 5, 6));
+        // No work file is left beside the archive.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"packed archive.cab"});
+    }
+
+    void createThatFailsLeavesArchive()
+    {
+        QTemporaryDir empty, dir;
+        const QString archive = dir.filePath("keep.cab");
+        QVERIFY(QFile::copy(Fixture("mszip.cab"), archive));
+        QFile f(archive);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(cab_.run("-a -r " + Quoted(archive) + " " + Quoted(empty.path() + "/") + " *.*") != 0);
+        f.open(QIODevice::ReadOnly);
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.cab"});
+    }
+
+    void unknownSwitch()
+    {
+        QCOMPARE(cab_.run("-x -q " + Quoted(Fixture("mszip.cab"))), int(ARC_ERR_COMMAND));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCab)
+#include "tst_cab.moc"

@@ -1,0 +1,324 @@
+// The RAR interface over generated RAR 4 and RAR 5 archives: header fields, extraction through the safe writer,
+// the data callback, tests with a wrong CRC, and encrypted entries that are reported but never written.
+#include "RarApi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ctime>
+#include <zlib.h>
+
+namespace {
+
+constexpr uint32_t kDosStamp = (44u << 25) | (5u << 21) | (6u << 16) | (7u << 11) | (8u << 5) | 5u;
+
+QByteArray BigText()
+{
+    QByteArray b;
+    for (int i = 0; i < 6000; ++i)
+        b += "line " + QByteArray::number(i).rightJustified(5, '0') + " of the large entry\n";
+    return b;
+}
+
+uint32_t Crc(const QByteArray& b)
+{
+    return uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(b.constData()), uInt(b.size())));
+}
+
+struct Expected {
+    QByteArray name;
+    QByteArray data;  // null for a folder
+    bool encrypted = false;
+};
+
+QList<Expected> Plain()
+{
+    return {{"docs", QByteArray(), false},
+            {"docs/readme.txt", "read me\n", false},
+            {"hello.txt", "hello from a stored entry\n", false},
+            {"empty.txt", "", false},
+            {"big.txt", BigText(), false}};
+}
+
+int64_t g_callbackBytes = 0;
+int g_callbackCalls = 0;
+int g_answer = 1;
+
+int CountingProc(unsigned char*, int32_t size)
+{
+    g_callbackBytes += size;
+    ++g_callbackCalls;
+    return g_answer;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class TestRar : public QObject {
+    Q_OBJECT
+    RarApi api_;
+
+private slots:
+    void initTestCase()
+    {
+        // RAR 5 keeps UTC times; the DOS stamp is local time, so the zone is fixed here.
+        qputenv("TZ", "UTC");
+        tzset();
+        QVERIFY(api_.load());
+    }
+
+    void headers_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        for (const char* v : {"4", "5"})
+            QTest::addRow("plain%s", v) << QByteArray("plain") + v + ".rar";
+    }
+
+    void headers()
+    {
+        QFETCH(QByteArray, fixture);
+        intptr_t h = api_.openArchive(RarFixture(fixture), RAR_OPEN_LIST);
+        QVERIFY(h);
+        RarEntryHeader hdr;
+        for (const Expected& e : Plain()) {
+            QCOMPARE(api_.readHeader(h, &hdr), 0);
+            QCOMPARE(QByteArray(hdr.EntryName), e.name);
+            QCOMPARE(bool(hdr.Attributes & RAR_ATTR_DIRECTORY), e.data.isNull());
+            QCOMPARE(hdr.Flags & RAR_ENTRY_ENCRYPTED, 0u);
+            QCOMPARE(hdr.UnpackedSize, uint64_t(e.data.size()));
+            QCOMPARE(hdr.PackedSize, uint64_t(e.data.size()));  // stored
+            QCOMPARE(hdr.DosDateTime, kDosStamp);
+            if (!e.data.isNull())
+                QCOMPARE(hdr.FileCrc, Crc(e.data));
+            QCOMPARE(QByteArray(hdr.ArchiveName), RarFixture(fixture));
+            QCOMPARE(api_.process(h, RAR_SKIP, "", ""), 0);
+        }
+        QCOMPARE(api_.readHeader(h, &hdr), int(RAR_END_ARCHIVE));
+        QCOMPARE(api_.close(h), 0);
+    }
+
+    void extractEvery_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::addColumn<bool>("readAhead");  // read the next header without processing: the entry is skipped
+        for (const char* v : {"4", "5"}) {
+            QTest::addRow("plain%s", v) << QByteArray("plain") + v + ".rar" << false;
+            QTest::addRow("plain%s-skip-by-reading", v) << QByteArray("plain") + v + ".rar" << true;
+        }
+    }
+
+    void extractEvery()
+    {
+        QFETCH(QByteArray, fixture);
+        QFETCH(bool, readAhead);
+        QTemporaryDir out;
+        const QByteArray folder = QFile::encodeName(out.path()) + "/";
+        intptr_t h = api_.openArchive(RarFixture(fixture), RAR_OPEN_EXTRACT);
+        QVERIFY(h);
+        g_callbackBytes = 0;
+        g_callbackCalls = 0;
+        g_answer = 1;
+        api_.setDataProc(h, CountingProc);
+        RarEntryHeader hdr;
+        int64_t expectedBytes = 0;
+        int index = 0;
+        const QList<Expected> plain = Plain();
+        while (api_.readHeader(h, &hdr) == 0) {
+            const Expected& e = plain[index++];
+            QCOMPARE(QByteArray(hdr.EntryName), e.name);
+            if (readAhead && e.name == "hello.txt")
+                continue;
+            // As the program calls it: no folder, the destination name is the output folder and the entry name.
+            QCOMPARE(api_.process(h, RAR_EXTRACT, "", folder + hdr.EntryName), 0);
+            expectedBytes += e.data.size();
+        }
+        QCOMPARE(index, plain.size());
+        api_.close(h);
+        for (const Expected& e : plain) {
+            const QString path = out.filePath(QString::fromUtf8(e.name));
+            if (e.data.isNull())
+                QVERIFY(QFileInfo(path).isDir());
+            else if (readAhead && e.name == "hello.txt")
+                QVERIFY(!QFile::exists(path));
+            else
+                QCOMPARE(ReadAll(path), e.data);
+        }
+        // Every block written reaches the callback: the large entry alone takes several.
+        QCOMPARE(g_callbackBytes, expectedBytes);
+        QVERIFY(g_callbackCalls >= 3);
+        // The entry's time stamp is set on the file (2024-05-06 07:08:10 UTC in both versions).
+        QCOMPARE(QFileInfo(out.filePath("docs/readme.txt")).lastModified().toSecsSinceEpoch(), 1714979290);
+    }
+
+    // A data callback that answers 0 ends the entry in hand, and nothing of it stays.
+    void dataCallbackStops()
+    {
+        QTemporaryDir out;
+        intptr_t h = api_.openArchive(RarFixture("plain5.rar"), RAR_OPEN_EXTRACT);
+        QVERIFY(h);
+        g_answer = 0;
+        api_.setDataProc(h, CountingProc);
+        RarEntryHeader hdr;
+        int result = -1;
+        while (api_.readHeader(h, &hdr) == 0)
+            if (QByteArray(hdr.EntryName) == "big.txt")
+                result = api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/big.txt");
+        api_.close(h);
+        g_answer = 1;
+        QVERIFY(result != 0 && result != -1);
+        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A RAR 4 archive made by the real tool, with compressed data (shipped by afl++-doc, which CI installs).
+    void compressedSample()
+    {
+        const QByteArray sample = "/usr/share/doc/afl++-doc/afl/testcases/archives/common/rar/small_archive.rar";
+        if (!QFile::exists(QString::fromUtf8(sample)))
+            QSKIP("afl++-doc is not installed");
+        QTemporaryDir out;
+        for (int op : {RAR_TEST, RAR_EXTRACT}) {
+            intptr_t h = api_.openArchive(sample, RAR_OPEN_EXTRACT);
+            QVERIFY(h);
+            RarEntryHeader hdr;
+            QCOMPARE(api_.readHeader(h, &hdr), 0);
+            QCOMPARE(QByteArray(hdr.EntryName), QByteArray("limerick"));
+            QCOMPARE(hdr.UnpackedSize, uint64_t(191));
+            QCOMPARE(api_.process(h, op, "", QFile::encodeName(out.path()) + "/limerick"), 0);
+            QCOMPARE(api_.readHeader(h, &hdr), int(RAR_END_ARCHIVE));
+            api_.close(h);
+        }
+        const QByteArray text = ReadAll(out.filePath("limerick"));
+        QCOMPARE(text.size(), 191);
+        RarEntryHeader hdr;
+        intptr_t h = api_.openArchive(sample, RAR_OPEN_LIST);
+        api_.readHeader(h, &hdr);
+        api_.close(h);
+        QCOMPARE(Crc(text), hdr.FileCrc);
+    }
+
+    void testWithBadCrc_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::newRow("rar4") << QByteArray("badcrc4.rar");
+        QTest::newRow("rar5") << QByteArray("badcrc5.rar");
+    }
+
+    void testWithBadCrc()
+    {
+        QFETCH(QByteArray, fixture);
+        intptr_t h = api_.openArchive(RarFixture(fixture), RAR_OPEN_EXTRACT);
+        QVERIFY(h);
+        RarEntryHeader hdr;
+        QList<int> results;
+        while (api_.readHeader(h, &hdr) == 0)
+            results << api_.process(h, RAR_TEST, "", hdr.EntryName);
+        api_.close(h);
+        QCOMPARE(results, (QList<int>{0, RAR_BAD_DATA, 0}));
+
+        // Extracting the damaged entry leaves nothing under its name.
+        QTemporaryDir out;
+        h = api_.openArchive(RarFixture(fixture), RAR_OPEN_EXTRACT);
+        while (api_.readHeader(h, &hdr) == 0)
+            api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName);
+        api_.close(h);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"one.txt", "three.txt"}));
+    }
+
+    void encrypted_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::addColumn<int>("secretIndex");
+        for (const char* v : {"4", "5"}) {
+            QTest::addRow("first%s", v) << QByteArray("encfirst") + v + ".rar" << 0;
+            QTest::addRow("later%s", v) << QByteArray("enclater") + v + ".rar" << 1;
+        }
+    }
+
+    void encrypted()
+    {
+        QFETCH(QByteArray, fixture);
+        QFETCH(int, secretIndex);
+        QTemporaryDir out;
+        intptr_t h = api_.openArchive(RarFixture(fixture), RAR_OPEN_EXTRACT);
+        QVERIFY(h);
+        api_.setPassword(h, "any password");
+        RarEntryHeader hdr;
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(api_.readHeader(h, &hdr), 0);
+            const bool secret = i == secretIndex;
+            QCOMPARE(bool(hdr.Flags & RAR_ENTRY_ENCRYPTED), secret);
+            QCOMPARE(api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName),
+                     secret ? int(RAR_BAD_PASSWORD) : 0);
+        }
+        api_.close(h);
+        QVERIFY(!QFile::exists(out.filePath("secret.txt")));
+        QCOMPARE(ReadAll(out.filePath("open.txt")), QByteArray("hello from a stored entry\n"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void attributesInDosForm_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::newRow("rar4-unix") << QByteArray("unixhost4.rar");
+        QTest::newRow("rar5-unix") << QByteArray("unixhost5.rar");
+        QTest::newRow("rar4-folders") << QByteArray("onlyfolders4.rar");
+        QTest::newRow("rar5-folders") << QByteArray("onlyfolders5.rar");
+    }
+
+    // A Unix mode of 0664 has the bit 0x10 set; the folder bit must still mean a folder only.
+    void attributesInDosForm()
+    {
+        QFETCH(QByteArray, fixture);
+        intptr_t h = api_.openArchive(RarFixture(fixture), RAR_OPEN_LIST);
+        QVERIFY(h);
+        RarEntryHeader hdr;
+        int count = 0;
+        while (api_.readHeader(h, &hdr) == 0) {
+            const bool folder = !QByteArray(hdr.EntryName).endsWith(".txt");
+            QCOMPARE(bool(hdr.Attributes & RAR_ATTR_DIRECTORY), folder);
+            QCOMPARE(hdr.Attributes & 0x01u, 0u);  // writable by the owner: not read-only
+            api_.process(h, RAR_SKIP, "", "");
+            ++count;
+        }
+        api_.close(h);
+        QCOMPARE(count, 2);
+    }
+
+    void openResults_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<uint32_t>("result");
+        QTest::newRow("missing") << QByteArray("/nonexistent/x.rar") << uint32_t(RAR_EOPEN);
+        QTest::newRow("not-rar") << QByteArray(BRSK_FIXTURES_DIR "/make-rar.sh") << uint32_t(RAR_UNKNOWN_FORMAT);
+        QTest::newRow("folder") << QByteArray(BRSK_FIXTURES_DIR) << uint32_t(RAR_EOPEN);
+    }
+
+    void openResults()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(uint32_t, result);
+        uint32_t got = 0;
+        QCOMPARE(api_.openArchive(path, RAR_OPEN_LIST, &got), intptr_t(0));
+        QCOMPARE(got, result);
+    }
+
+    void badCalls()
+    {
+        RarEntryHeader hdr;
+        QCOMPARE(api_.readHeader(0, &hdr), int(RAR_BAD_CALL));
+        intptr_t h = api_.openArchive(RarFixture("plain4.rar"), RAR_OPEN_LIST);
+        QCOMPARE(api_.process(h, RAR_SKIP, "", ""), int(RAR_BAD_CALL));  // no header read yet
+        QCOMPARE(api_.readHeader(h, &hdr), 0);
+        QCOMPARE(api_.process(h, RAR_EXTRACT, "", "/tmp/x"), int(RAR_BAD_CALL));  // opened for listing
+        api_.close(h);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRar)
+#include "tst_rar.moc"

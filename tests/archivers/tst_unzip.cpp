@@ -1,0 +1,316 @@
+#include "ArcTestUtil.h"
+
+#include <QRegularExpression>
+
+using namespace arctest;
+
+namespace {
+
+const QString kDir = QStringLiteral(BRSK_FIXTURES_DIR "/zip/");
+
+uint32_t Crc32(const QByteArray& data)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (const char ch : data) {
+        crc ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+
+// A stored member of a ZIP the test writes itself.
+struct Member {
+    QByteArray name;
+    QByteArray data;
+    int unixMode = -1;           // with host Unix
+    uint32_t claimedSize = 0xFFFFFFFF;
+    bool badCrc = false;
+};
+
+QByteArray Zip(const QList<Member>& members)
+{
+    QByteArray out, cd;
+    for (const Member& m : members) {
+        const uint32_t offset = uint32_t(out.size());
+        const uint32_t crc = Crc32(m.data) ^ (m.badCrc ? 1u : 0u);
+        const uint32_t size = m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize;
+        QByteArray common;
+        Put16(common, 10);      // version needed
+        Put16(common, 0);       // flags
+        Put16(common, 0);       // stored
+        Put16(common, 0x3000);  // 06:00
+        Put16(common, 0x5264);  // 2021-03-04
+        Put32(common, crc);
+        Put32(common, uint32_t(m.data.size()));
+        Put32(common, size);
+        Put16(common, uint32_t(m.name.size()));
+        Put16(common, 0);       // extra
+        Put32(out, 0x04034b50);
+        out += common + m.name + m.data;
+        Put32(cd, 0x02014b50);
+        Put16(cd, m.unixMode >= 0 ? 0x031E : 0x0014); // made by
+        cd += common;
+        Put16(cd, 0);           // comment
+        Put16(cd, 0);           // disk
+        Put16(cd, 0);           // internal attributes
+        Put32(cd, m.unixMode >= 0 ? uint32_t(m.unixMode) << 16 : 0);
+        Put32(cd, offset);
+        cd += m.name;
+    }
+    const uint32_t cdOffset = uint32_t(out.size());
+    out += cd;
+    Put32(out, 0x06054b50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, uint32_t(members.size()));
+    Put16(out, uint32_t(members.size()));
+    Put32(out, uint32_t(cd.size()));
+    Put32(out, cdOffset);
+    Put16(out, 0);
+    return out;
+}
+
+}
+
+class TestUnzip : public QObject {
+    Q_OBJECT
+    CommonApi api;
+    Scratch tmp;
+
+    QString freshDir() { return tmp.freshDir(); }
+    QString writeArchive(const QByteArray& bytes) { return tmp.writeArchive(bytes, "zip"); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(tmp.isValid());
+        QVERIFY(api.load(QStringLiteral("UnZip32.dll"), "UnZip"));
+    }
+
+    void extractMatchesSource_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("deflate, unflagged UTF-8 names, link")
+            << "deflate.zip" << QStringList{"hello.txt", "sub/numbers.txt", "日本語/ファイル.txt", "link"};
+        QTest::newRow("stored") << "stored.zip" << QStringList{"hello.txt", "sub/numbers.txt"};
+        QTest::newRow("bzip2") << "bzip2.zip" << QStringList{"sub/numbers.txt"};
+        QTest::newRow("LZMA") << "lzma.zip" << QStringList{"sub/numbers.txt"};
+        QTest::newRow("flagged UTF-8") << "flagged.zip" << QStringList{"日本語/ファイル.txt"};
+    }
+    void extractMatchesSource()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QStringList, files);
+        const QString out = freshDir();
+        QString report;
+        QCOMPARE(api.run("-x --i " + Q(kDir + archive) + " " + Q(out) + " ", &report), 0);
+        QMap<QString, QByteArray> expected;
+        for (const QString& f : files) {
+            if (f == "link") {
+                expected["link@"] = (out + "hello.txt").toUtf8();
+                continue;
+            }
+            expected[f] = ReadAll(kDir + "src/" + f);
+            QVERIFY(!expected[f].isEmpty());
+            if (f.contains(u'/'))
+                expected[f.section(u'/', 0, 0) + u'/'] = QByteArray();
+        }
+        auto got = Tree(out);
+        if (got.contains("link@"))
+            got["link@"] = QFileInfo(out + "link").symLinkTarget().toUtf8();
+        QCOMPARE(got, expected);
+        QCOMPARE(QFileInfo(out + files.first()).lastModified(), QFileInfo(kDir + "src/" + files.first()).lastModified());
+    }
+
+    void japaneseWindowsNames()
+    {
+        // CP932 names without the UTF-8 flag; 予定表 holds the trail byte 0x5C twice.
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(kDir + "cp932.zip") + " " + Q(out)), 0);
+        QCOMPARE(Tree(out).keys(), (QStringList{"hello.txt", "予定表/", "予定表/ソフト.txt"}));
+        QCOMPARE(ReadAll(out + "予定表/ソフト.txt"), QStringLiteral("ソフト\n").toUtf8());
+        const auto walk = api.walk(kDir + "cp932.zip");
+        QCOMPARE(walk.size(), 2);
+        QCOMPARE(QString::fromUtf8(walk[0].EntryPath), QStringLiteral("予定表/ソフト.txt"));
+    }
+
+    void switches_data()
+    {
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<QByteArray>("hello");
+        QTest::newRow("default overwrites") << "-x" << QByteArray("old") << QStringList{"hello.txt", "sub/", "sub/numbers.txt"} << QByteArray("hello\n");
+        QTest::newRow("-o overwrites") << "-x -o" << QByteArray("old") << QStringList{"hello.txt", "sub/", "sub/numbers.txt"} << QByteArray("hello\n");
+        QTest::newRow("-n never") << "-x -n" << QByteArray("old") << QStringList{"hello.txt", "sub/", "sub/numbers.txt"} << QByteArray("old");
+        QTest::newRow("-j drops folders") << "-x -j -o" << QByteArray() << QStringList{"hello.txt", "numbers.txt"} << QByteArray("hello\n");
+    }
+    void switches()
+    {
+        QFETCH(QString, switches);
+        QFETCH(QByteArray, existing);
+        QFETCH(QStringList, tree);
+        QFETCH(QByteArray, hello);
+        const QString out = freshDir();
+        if (!existing.isEmpty())
+            WriteAll(out + "hello.txt", existing);
+        QCOMPARE(api.run(switches + " " + Q(kDir + "stored.zip") + " " + Q(out)), 0);
+        QCOMPARE(Tree(out).keys(), tree);
+        QCOMPARE(ReadAll(out + "hello.txt"), hello);
+    }
+
+    void reports()
+    {
+        QString normal, quiet;
+        QCOMPARE(api.run("-x " + Q(kDir + "stored.zip") + " " + Q(freshDir()), &normal), 0);
+        QCOMPARE(api.run("-x -qq " + Q(kDir + "stored.zip") + " " + Q(freshDir()), &quiet), 0);
+        QVERIFY(normal.contains("sub/numbers.txt"));
+        QVERIFY(quiet.size() < normal.size());
+        QStringList heads;
+        for (const char* form : {"-l", "-lv", "-v"}) {
+            QString list;
+            QCOMPARE(api.run(QString(form) + " " + Q(kDir + "deflate.zip") + " ", &list), 0);
+            QVERIFY(list.contains(QStringLiteral("日本語/ファイル.txt")));
+            QVERIFY(list.contains(QStringLiteral("Deflate")));
+            heads << list.section(u'\n', 0, 0);
+        }
+        QVERIFY(heads[0].size() < heads[1].size() && heads[1].size() < heads[2].size());
+        QString test;
+        QCOMPARE(api.run("-t " + Q(kDir + "bzip2.zip") + " ", &test), 0);
+        QVERIFY(test.contains("OK  sub/numbers.txt"));
+        QCOMPARE(api.run("-z " + Q(kDir + "bzip2.zip")), int(ARC_ERR_COMMAND));
+        QCOMPARE(api.run("-x -zz " + Q(kDir + "bzip2.zip")), int(ARC_ERR_COMMAND));
+    }
+
+    void findWalkAndCount()
+    {
+        const auto walk = api.walk(kDir + "deflate.zip");
+        QStringList names;
+        for (const auto& i : walk)
+            names << QString::fromUtf8(i.EntryPath);
+        QCOMPARE(names, (QStringList{"hello.txt", "sub/", "sub/numbers.txt", "日本語/", "日本語/ファイル.txt", "link"}));
+        const QByteArray numbers = ReadAll(kDir + "src/sub/numbers.txt");
+        const ArcFindInfo& n = walk[2];
+        QCOMPARE(n.UnpackedSize, uint64_t(numbers.size()));
+        QVERIFY(n.PackedSize > 0 && n.PackedSize < n.UnpackedSize);
+        QCOMPARE(n.EntryCrc, Crc32(numbers));
+        QCOMPARE(QByteArray(n.MethodText), QByteArray("Deflate"));
+        QCOMPARE(n.DosDate, uint16_t(((2021 - 1980) << 9) | (3 << 5) | 4));
+        QCOMPARE(n.DosTime, uint16_t((5 << 11) | (6 << 5) | 4));
+        QCOMPARE(api.count((kDir + "deflate.zip").toUtf8().constData()), 6);
+        QCOMPARE(api.count((kDir + "src/hello.txt").toUtf8().constData()), -1);
+        QVERIFY(api.check((kDir + "lzma.zip").toUtf8().constData(), 0));
+        QVERIFY(!api.check((kDir + "src/hello.txt").toUtf8().constData(), 0));
+        const auto enc = api.walk(kDir + "encrypted.zip");
+        QCOMPARE(enc.size(), 1);
+        QVERIFY(enc[0].FlagWord & ARC_FLAG_ENCRYPTED);
+    }
+
+    void encryptedEntry()
+    {
+        const QString out = freshDir();
+        QString report;
+        QCOMPARE(api.run("-x " + Q(kDir + "encrypted.zip") + " " + Q(out), &report), int(ARC_ERR_PASSWORD));
+        QVERIFY(Tree(out).isEmpty());
+        QVERIFY(report.contains("hello.txt"));
+        QCOMPARE(api.run("-t " + Q(kDir + "encrypted.zip")), int(ARC_ERR_PASSWORD));
+    }
+
+    void stopAnswerIsNonZero()
+    {
+        ProgressLog log;
+        gLog = &log;
+        log.answer = 0; // UnZip: 0 goes on
+        const intptr_t hwnd = 5;
+        QVERIFY(api.setOwner(hwnd, RecordProgress));
+        QByteArray buf(256, '\0');
+        const QString out = freshDir();
+        QCOMPARE(api.command(hwnd, ("-x " + kDir + "stored.zip " + out).toUtf8().constData(), buf.data(), 256), 0);
+        QCOMPARE(log.names, (QStringList{"hello.txt", "sub/numbers.txt"}));
+        log = ProgressLog{};
+        log.stopAfterWriting = 1;
+        log.stopAnswer = 1;
+        const QString out2 = freshDir();
+        QCOMPARE(api.command(hwnd, ("-x " + kDir + "stored.zip " + out2).toUtf8().constData(), buf.data(), 256),
+                 int(ARC_ERR_STOPPED));
+        QVERIFY(!QFile::exists(out2 + "sub/numbers.txt"));
+        QCOMPARE(Leftovers(out2), QStringList());
+        api.killOwner(hwnd);
+        gLog = nullptr;
+    }
+
+    void hostileArchives_data()
+    {
+        QTest::addColumn<QList<Member>>("members");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("dot-dot") << QList<Member>{{"../evil.txt", "x"}, {"ok.txt", "y"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"ok.txt"};
+        QTest::newRow("backslash dot-dot") << QList<Member>{{"a\\..\\..\\evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
+        QTest::newRow("absolute") << QList<Member>{{"/tmp/evil.txt", "x"}} << 0 << QStringList{"tmp/", "tmp/evil.txt"};
+        QTest::newRow("link out, then a file through it") << QList<Member>{{"l", "../../", 0120777}, {"l/evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"l/", "l/evil.txt"};
+        QTest::newRow("link inside, then a file through it") << QList<Member>{{"d/", "", 040755}, {"l", "d", 0120777}, {"l/evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"d/", "l@"};
+        QTest::newRow("absolute link") << QList<Member>{{"l", "/etc", 0120777}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
+        QTest::newRow("device skipped") << QList<Member>{{"dev", "", 020644}, {"ok.txt", "y"}} << 0 << QStringList{"ok.txt"};
+        QTest::newRow("claims a huge size") << QList<Member>{{"big", "tiny", -1, 0x7FFFFFFF}} << int(ARC_ERR_READ) << QStringList{};
+        QTest::newRow("bad CRC") << QList<Member>{{"crc.txt", "data", -1, 0xFFFFFFFF, true}, {"ok.txt", "y"}} << int(ARC_ERR_CHECKSUM) << QStringList{"ok.txt"};
+        QTest::newRow("Shift-JIS trail byte 0x5C") << QList<Member>{{"\x95\x5C.txt", "x"}} << 0 << QStringList{"表.txt"};
+    }
+    void hostileArchives()
+    {
+        QFETCH(QList<Member>, members);
+        QFETCH(int, error);
+        QFETCH(QStringList, written);
+        const QString a = writeArchive(Zip(members));
+        const QString base = freshDir();
+        const QString out = base + "out/";
+        QDir().mkpath(out);
+        QString report;
+        const int r = api.run("-x " + Q(a) + " " + Q(out), &report);
+        QVERIFY2(r == error, qPrintable(QString::number(r, 16) + "\n" + report));
+        QCOMPARE(Tree(out).keys(), written);
+        QCOMPARE(Tree(base).keys().filter(QRegularExpression("^(?!out/)")), QStringList());
+        QCOMPARE(Leftovers(base), QStringList());
+        QCOMPARE(QDir(tmp.path()).entryList({"evil*"}), QStringList());
+    }
+
+    void truncatedAndBroken_data()
+    {
+        QTest::addColumn<int>("keep");
+        QTest::newRow("directory cut off") << 60000;
+        QTest::newRow("only a few bytes") << 30;
+        QTest::newRow("end record only") << -22;
+    }
+    void truncatedAndBroken()
+    {
+        QFETCH(int, keep);
+        const QByteArray whole = ReadAll(kDir + "deflate.zip");
+        const QByteArray bytes = keep > 0 ? whole.left(keep) : whole.right(-keep);
+        const QString a = writeArchive(bytes);
+        const QString out = freshDir();
+        const int r = api.run("-x " + Q(a) + " " + Q(out));
+        QVERIFY2(r == ARC_ERR_NOT_ARCHIVE || r == ARC_ERR_BROKEN_HEADER || r == ARC_ERR_READ, qPrintable(QString::number(r, 16)));
+        QCOMPARE(Leftovers(out), QStringList());
+        QVERIFY(api.count(a.toUtf8().constData()) <= 0);
+    }
+
+    void damagedDataInTheMiddle()
+    {
+        QByteArray bytes = ReadAll(kDir + "deflate.zip");
+        const int at = bytes.indexOf("numbers.txt") + 2000;
+        for (int i = 0; i < 64; ++i)
+            bytes[at + i] = char(0xA5);
+        const QString a = writeArchive(bytes);
+        const QString out = freshDir();
+        const int r = api.run("-x " + Q(a) + " " + Q(out));
+        QVERIFY2(r == ARC_ERR_CHECKSUM || r == ARC_ERR_READ, qPrintable(QString::number(r, 16)));
+        QVERIFY(!QFile::exists(out + "sub/numbers.txt"));
+        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("hello\n"));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnzip)
+#include "tst_unzip.moc"

@@ -1,0 +1,167 @@
+// Deleting ZIP entries through zip32j.so: the survivors' compressed bytes stay as they were, names are whole
+// paths, and a call that deletes nothing leaves the archive byte for byte.
+#include "CommonApi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+namespace {
+
+struct Raw {
+    QByteArray name;
+    QByteArray compressed;
+    uint32_t crc = 0;
+    int method = 0;
+};
+
+// Every entry's stored bytes, read without decompressing.
+QList<Raw> RawEntries(const QString& path)
+{
+    QList<Raw> out;
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        Raw r;
+        r.name = st.name;
+        r.crc = st.crc;
+        r.method = st.comp_method;
+        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), ZIP_FL_COMPRESSED);
+        r.compressed.resize(qsizetype(st.comp_size));
+        zip_fread(f, r.compressed.data(), st.comp_size);
+        zip_fclose(f);
+        out << r;
+    }
+    zip_close(za);
+    return out;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestZipWrite : public QObject {
+    Q_OBJECT
+    CommonApi zip_;
+    QTemporaryDir tmp_;
+
+    QString Copy()
+    {
+        const QString to = tmp_.filePath("three.zip");
+        QFile::remove(to);
+        QFile::copy(BRSK_FIXTURES_DIR "/zipwrite/three.zip", to);
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return to;
+    }
+
+    QString Response(const QByteArray& text)
+    {
+        const QString path = tmp_.filePath("TmpRes.lst");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+        return path;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(zip_.load(BRSK_ARCHIVERS_DIR "/zip32j.so", "Zip")); }
+
+    void deleteKeepsSurvivors_data()
+    {
+        QTest::addColumn<QByteArray>("names");  // what follows the archive on the command line
+        QTest::addColumn<QList<QByteArray>>("survivors");
+        QTest::newRow("top-level-name-only") << QByteArray("a.txt") << QList<QByteArray>{"d/a.txt", "c.txt"};
+        QTest::newRow("in-folder") << QByteArray("d/a.txt") << QList<QByteArray>{"a.txt", "c.txt"};
+        QTest::newRow("deflated") << QByteArray("C.TXT") << QList<QByteArray>{"a.txt", "d/a.txt"};
+        QTest::newRow("response-crlf") << QByteArray("@RESPONSE:a.txt\r\n\r\nc.txt\r\n")
+                                       << QList<QByteArray>{"d/a.txt"};
+        QTest::newRow("wildcard-path") << QByteArray("d/*") << QList<QByteArray>{"a.txt", "c.txt"};
+    }
+
+    void deleteKeepsSurvivors()
+    {
+        QFETCH(QByteArray, names);
+        QFETCH(QList<QByteArray>, survivors);
+        const QString path = Copy();
+        const QList<Raw> before = RawEntries(path);
+        if (names.startsWith("@RESPONSE:"))
+            names = "@" + Quoted(Response(names.mid(10)));
+        QByteArray report;
+        QCOMPARE(zip_.run("-d " + Quoted(path) + " " + names, &report), 0);
+        const QList<Raw> after = RawEntries(path);
+        QCOMPARE(after.size(), survivors.size());
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].name, survivors[i]);
+            for (const Raw& b : before)
+                if (b.name == after[i].name) {
+                    QCOMPARE(after[i].compressed, b.compressed);
+                    QCOMPARE(after[i].method, b.method);
+                    QCOMPARE(after[i].crc, b.crc);
+                }
+        }
+        QCOMPARE(QDir(tmp_.path()).entryList({"*three*"}, QDir::Files | QDir::Hidden), QStringList{"three.zip"});
+    }
+
+    void nothingDeletedLeavesArchive_data()
+    {
+        QTest::addColumn<QByteArray>("names");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("no-match") << QByteArray("b.txt") << int(ARC_ERR_FILE_NOT_FOUND);
+        QTest::newRow("no-names") << QByteArray("") << int(ARC_ERR_FILE_NOT_FOUND);
+        QTest::newRow("empty-response") << QByteArray("@RESPONSE:") << int(ARC_ERR_FILE_NOT_FOUND);
+        QTest::newRow("missing-response") << QByteArray("@/nonexistent/TmpRes.lst") << int(ARC_ERR_RESPONSE_FILE);
+        QTest::newRow("unknown-switch") << QByteArray("-q a.txt") << int(ARC_ERR_COMMAND);
+    }
+
+    void nothingDeletedLeavesArchive()
+    {
+        QFETCH(QByteArray, names);
+        QFETCH(int, expected);
+        const QString path = Copy();
+        const QByteArray before = Bytes(path);
+        if (names.startsWith("@RESPONSE:"))
+            names = "@" + Quoted(Response(names.mid(10)));
+        QCOMPARE(zip_.run("-d " + Quoted(path) + " " + names), expected);
+        QCOMPARE(Bytes(path), before);
+    }
+
+    void deleteEveryEntryKeepsAnEmptyArchive()
+    {
+        const QString path = Copy();
+        QCOMPARE(zip_.run("-d " + Quoted(path) + " *"), 0);
+        QVERIFY(QFile::exists(path));
+        QVERIFY(RawEntries(path).isEmpty());
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+        QVERIFY(za);
+        zip_close(za);
+    }
+
+    void refusesWithoutCompanion()
+    {
+        // zip32j.so alone in a folder: the work needs zip32.so beside it.
+        QTemporaryDir lonely;
+        const QString copy = lonely.filePath("zip32j.so");
+        QVERIFY(QFile::copy(BRSK_ARCHIVERS_DIR "/zip32j.so", copy));
+        CommonApi alone;
+        QVERIFY(alone.load(QFile::encodeName(copy), "Zip"));
+        const QString path = Copy();
+        const QByteArray before = Bytes(path);
+        QCOMPARE(alone.run("-d " + Quoted(path) + " a.txt"), int(ARC_ERR_CANNOT_OPEN));
+        QCOMPARE(Bytes(path), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZipWrite)
+#include "tst_zipwrite.moc"

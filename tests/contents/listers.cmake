@@ -1,0 +1,6 @@
+brsk_add_test(tst_listers SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_listers.cpp LIBS brsk_core)
+add_dependencies(tst_listers brsk_fake_listers)
+target_compile_definitions(tst_listers PRIVATE BRSK_FAKE_LISTER_DIR="${BRSK_FAKE_LISTER_DIR}")
+brsk_add_test(tst_headerlisters SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_headerlisters.cpp LIBS brsk_core)
+add_dependencies(tst_headerlisters brsk_fake_listers)
+target_compile_definitions(tst_headerlisters PRIVATE BRSK_FAKE_LISTER_DIR="${BRSK_FAKE_LISTER_DIR}")
