@@ -18,7 +18,8 @@ namespace tar {
 
 namespace {
 
-constexpr size_t kReadBlock = 256 * 1024;
+// 64 KiB reads measured faster than 256 KiB ones: the buffer stays in the cache while the kernel copies into it.
+constexpr size_t kReadBlock = 64 * 1024;
 
 int TypeOf(int format, int filter)
 {
