@@ -67,6 +67,19 @@ apid=
 [ "$closing" -ge 1 ] || { echo "no closing message was shown"; exit 1; }
 [ "$progress" -eq 1 ] || { echo "the progress window was not up at the end"; exit 1; }
 
+# Started without paths it goes the windowed way: a window captioned with the program's name comes up.
+"$program" >"$work/windowed.log" 2>&1 &
+apid=$!
+shown=0
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Brosskandelar' >/dev/null 2>&1 && { shown=1; break; }
+  sleep 0.1
+done
+kill "$apid" 2>/dev/null || true
+wait "$apid" 2>/dev/null || true
+apid=
+[ "$shown" -eq 1 ] || { echo "no window came up without paths"; cat "$work/windowed.log"; exit 1; }
+
 fail=0
 same() {  # same <extracted> <source>
   if ! cmp -s "$out$1" "$2"; then echo "differs or missing: $1"; fail=1; fi
@@ -77,7 +90,7 @@ have unzip32.so && same "z/zipped.txt" "$work/zipsrc/z/zipped.txt"
 have tar32.so && same "t/tarred.txt" "$work/tarsrc/t/tarred.txt"
 have cab32.so && { printf 'alpha\n' > "$work/a.txt"; same "a.txt" "$work/a.txt"; }
 have unrar.so && { printf 'read me\n' > "$work/readme.txt"; same "docs/readme.txt" "$work/readme.txt"; }
-have lz32.so && same "setup.exe" "$fixtures/szdd/src/setup.exe"
+have lz32.so && same "f.exe" "$fixtures/szdd/src/setup.exe"
 same "g.zip" "$work/g.zip"
 for lib in unlha32 unzip32 tar32 cab32 unrar lz32; do have "$lib.so" || echo "note: $lib.so is not built; its file was not checked"; done
 exit "$fail"
