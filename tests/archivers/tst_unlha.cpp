@@ -242,6 +242,9 @@ private slots:
         const QString out = freshDir();
         QCOMPARE(api.run("x " + Q(sfx) + " " + Q(out)), 0);
         QCOMPARE(Tree(out).size(), 5);
+        // A header beyond the scanned part is not looked for.
+        const QString far = writeArchive(QByteArray(300 * 1024, 'M') + ReadAll(kDir + "level1.lzh"));
+        QVERIFY(!api.check(far.toUtf8().constData(), 0));
     }
 
     void listAndTestReports()
@@ -341,6 +344,7 @@ private slots:
         QTest::newRow("backslash dot-dot") << QList<Member>{{"..\\evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
         QTest::newRow("drive letter") << QList<Member>{{"C:\\evil.txt", "x"}} << 0 << QStringList{"evil.txt"};
         QTest::newRow("control characters") << QList<Member>{{"a\x01\x1b.txt", "x"}} << 0 << QStringList{"a__.txt"};
+        QTest::newRow("lz4 is stored") << QList<Member>{{"lz4.txt", "stored data", "-lz4-"}} << 0 << QStringList{"lz4.txt"};
         QTest::newRow("UTF-8 name with folders") << QList<Member>{{"日本語/ファイル.txt", "x"}} << 0 << QStringList{"日本語/", "日本語/ファイル.txt"};
         QTest::newRow("Shift-JIS trail byte 0x5C") << QList<Member>{{"\x95\x5C.txt", "x"}} << 0 << QStringList{"表.txt"};
         QTest::newRow("unknown method") << QList<Member>{{"ok.txt", "y"}, {"m.txt", "x", "-lq9-"}} << int(ARC_ERR_UNSUPPORTED_METHOD) << QStringList{"ok.txt"};
