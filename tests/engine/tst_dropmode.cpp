@@ -42,6 +42,7 @@ private slots:
     void opensOutputFolder();
     void labelsFollowTheFiles();
     void abortYesStopsRun();
+    void abortNoStopsOneFile();
 
 private:
     QString fixture(const QString& name) const { return QStringLiteral(BRSK_FIXTURES_DIR "/") + name; }
@@ -382,6 +383,34 @@ void TstDropMode::abortYesStopsRun()
     QCOMPARE(boxes.calls[1].text, QStringLiteral("処理が終了しました。"));
     QVERIFY(!QFile::exists(out_ + "a.txt"));
     QCOMPARE(MainMdl::GetCancelFlag(), int16_t(0));   // honoured, so cleared
+}
+
+void TstDropMode::abortNoStopsOneFile()
+{
+    settings(1);
+    platform::MessageBoxRecorder boxes({platform::kAnswerNo});
+    // The abort button is pressed once, while the second archive's first entry is being written.
+    QTimer poll;
+    bool pressed = false;
+    connect(&poll, &QTimer::timeout, [&] {
+        frmProgbar* w = frmProgbar::Loaded();
+        if (pressed || !w || w->Lb[5]->text() != QStringLiteral("mszip.cab") || w->Lb[7]->text().isEmpty())
+            return;
+        pressed = true;
+        w->Command1->click();
+    });
+    poll.start(0);
+    MainMdl::Main({fixture("zip/deflate.zip"), fixture("cab/mszip.cab"), fixture("tar/sample.tar.gz")});
+    poll.stop();
+    QVERIFY(pressed);
+    QCOMPARE(boxes.calls.size(), size_t(2));
+    QCOMPARE(boxes.calls[0].style, 51);
+    QCOMPARE(boxes.calls[1].text, QStringLiteral("処理が終了しました。"));
+    QCOMPARE(read(out_ + "日本語/ファイル.txt"), read(fixture("zip/src/日本語/ファイル.txt")));   // before
+    QVERIFY(!QFile::exists(out_ + "big.txt"));                                                   // stopped
+    QCOMPARE(read(out_ + "日本語フォルダ/説明.txt"), read(fixture("tar/src/日本語フォルダ/説明.txt")));   // after
+    QCOMPARE(CallBackProcMdl::GetAbortFlag(), int16_t(0));
+    QCOMPARE(MainMdl::GetCancelFlag(), int16_t(0));
 }
 
 QTEST_MAIN(TstDropMode)
