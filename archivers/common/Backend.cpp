@@ -266,7 +266,12 @@ bool Progress::finish(uint64_t bytes)
 
 int ProgressSink::consume(const void* data, size_t size)
 {
-    // Blocks larger than 64 KiB are reported in 64 KiB steps, so that a stop comes soon.
+    if (!progress_.active()) {
+        total_ += size;
+        return target_ ? target_->consume(data, size) : ARC_OK;
+    }
+    // With a callback, blocks larger than 64 KiB are written and reported in 64 KiB steps, so that a stop comes
+    // soon; without one they go out whole (fewer system calls).
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const size_t n = std::min<size_t>(size, 65536);
