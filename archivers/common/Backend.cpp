@@ -353,6 +353,17 @@ int Job::extract()
     };
     unsigned written = 0;
     std::vector<std::string> parts, targetParts;
+    // Writing into a folder changes its time stamp: folders get theirs once everything is written.
+    std::vector<std::pair<std::vector<std::string>, int64_t>> folderTimes;
+    struct FolderTimes {
+        SafeWriter& writer;
+        std::vector<std::pair<std::vector<std::string>, int64_t>>& times;
+        ~FolderTimes()
+        {
+            for (auto it = times.rbegin(); it != times.rend(); ++it)
+                writer.setFolderTime(it->first, it->second);
+        }
+    } applyFolderTimes{writer, folderTimes};
     for (;;) {
         Entry e;
         int r = reader->next(e);
@@ -385,6 +396,8 @@ int Job::extract()
         switch (e.kind) {
         case EntryKind::Directory:
             r = writer.makeDirectory(parts);
+            if (r == ARC_OK && e.mtime != 0)
+                folderTimes.emplace_back(parts, e.mtime);
             break;
         case EntryKind::Symlink:
             r = writer.makeSymlink(parts, e.linkTarget, skip);
