@@ -187,8 +187,6 @@ private slots:
         QTest::newRow("unknown switch") << "x -zz " + a << int(ARC_ERR_COMMAND);
         QTest::newRow("unknown command") << "q " + a << int(ARC_ERR_COMMAND);
         QTest::newRow("no archive") << "x" << int(ARC_ERR_COMMAND);
-        QTest::newRow("delete not yet") << "d -p1 " + a + " hello.txt" << int(ARC_ERR_COMMAND);
-        QTest::newRow("rename not yet") << "n " + a + " hello.txt -grb.txt" << int(ARC_ERR_COMMAND);
         QTest::newRow("missing archive") << "x " + Q(tmp.filePath("none.lzh")) + " " + Q(tmp.filePath("o/")) << int(ARC_ERR_CANNOT_OPEN);
         QTest::newRow("not an archive") << "l " + Q(kDir + "src/hello.txt") << int(ARC_ERR_NOT_ARCHIVE);
         QTest::newRow("name not in archive") << "x " + a + " " + Q(tmp.filePath("o2/")) + " nothing.txt" << int(ARC_ERR_FILE_NOT_FOUND);

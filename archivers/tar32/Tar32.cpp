@@ -1,0 +1,126 @@
+// tar32.so: the TAR family. -x extract, -t test, -c create; "tnf" and the bundled forms of the tar tool.
+#include "Backend.h"
+#include "TarCommandLine.h"
+#include "TarCreate.h"
+#include "TarReader.h"
+
+namespace {
+
+using arc::Op;
+using arc::Request;
+
+const arc::CommandRule kCommands[] = {
+    {"-x", Op::Extract, true, 0},
+    {"-t", Op::Test, true, 0},
+    {"-c", Op::Other, true, 0},
+};
+
+void NoEffect(Request&, std::string_view) {}
+
+// The level of -z and -B travels in Request::value as "<kind><level>": "z9", "G", "B".
+void Compression(Request& r, char kind, std::string_view level)
+{
+    if (level.size() > 1 || (level.size() == 1 && (level[0] < '0' || level[0] > '9'))) {
+        r.value = "?"; // not a level: the command is refused
+        return;
+    }
+    r.value = std::string(1, kind) + std::string(level);
+}
+
+const arc::SwitchRule kSwitches[] = {
+    {"-v", false, [](Request& r, std::string_view) { r.quiet = false; }},
+    {"-z", true, [](Request& r, std::string_view v) { Compression(r, 'z', v); }},
+    {"-B", true, [](Request& r, std::string_view v) { Compression(r, 'B', v); }},
+    {"-G", false, [](Request& r, std::string_view) { r.value = "G"; }},
+    // -f names the archive, which here always follows; -i asked for no dialog; "n" of "tnf" for no recursion.
+    {"-f", false, NoEffect},
+    {"-i", false, NoEffect},
+    {"-n", false, NoEffect},
+};
+
+int Create(arc::Job& job)
+{
+    const Request& req = job.request();
+    tar::CreateRequest c;
+    c.archive = req.archive;
+    if (req.names.empty() || req.value == "?")
+        return ARC_ERR_COMMAND;
+    c.baseFolder = req.names.front();
+    c.patterns.assign(req.names.begin() + 1, req.names.end());
+    if (!req.value.empty()) {
+        switch (req.value[0]) {
+        case 'z': c.compression = tar::Compression::Gzip; break;
+        case 'B': c.compression = tar::Compression::Bzip2; break;
+        case 'G': c.compression = tar::Compression::Compress; break;
+        }
+        if (req.value.size() == 2)
+            c.level = req.value[1] - '0';
+    }
+    return tar::CreateArchive(c, job);
+}
+
+int Dispatch(arc::Job& job)
+{
+    switch (job.request().command[1]) {
+    case 'x':
+        return job.extract();
+    case 't': {
+        int r = job.test();
+        const int type = tar::ArchiveType(job.request().archive.c_str());
+        if (r == ARC_OK && (type == TAR_TYPE_TAR_GZ || type == TAR_TYPE_GZ)) {
+            r = tar::VerifyGzipStream(job.request().archive);
+            if (r != ARC_OK)
+                job.reportLine("NG", job.request().archive, r);
+        }
+        return r;
+    }
+    case 'c':
+        return Create(job);
+    default:
+        return ARC_ERR_COMMAND;
+    }
+}
+
+int Check(const char* path, int)
+{
+    return tar::ArchiveType(path) != TAR_TYPE_NONE ? 1 : 0;
+}
+
+const arc::Library kTar = {
+    .name = "Tar32",
+    .version = 100,
+    .stopOnNonZero = true,
+    .letterCommand = false,
+    .backslashSeparates = false,
+    .crcDigits = 8,
+    .commands = kCommands,
+    .switches = kSwitches,
+    .makeReader = tar::MakeReader,
+    .dispatch = Dispatch,
+    .check = Check,
+    .defaults = [](Request& r) { r.quiet = true; }, // each entry is reported with -v only
+};
+
+}
+
+BRSK_DECLARE_COMMON_INTERFACE(Tar);
+BRSK_ARCHIVER_API int TarGetArchiveType(const char* path);
+
+int Tar(intptr_t hwnd, const char* cmdLine, char* out, uint32_t outSize)
+{
+    const std::string line = tar::SpellOutSwitches(cmdLine ? cmdLine : "");
+    return arc::RunCommand(kTar, hwnd, line.c_str(), out, outSize);
+}
+int TarCheckArchive(const char* path, int mode) { return arc::CheckArchive(kTar, path, mode); }
+int TarGetFileCount(const char* path) { return arc::GetFileCount(kTar, path); }
+intptr_t TarOpenArchive(intptr_t hwnd, const char* path, uint32_t mode)
+{
+    return arc::OpenArchive(kTar, hwnd, path, mode);
+}
+int TarFindFirst(intptr_t h, const char* pattern, ArcFindInfo* info) { return arc::FindFirst(h, pattern, info); }
+int TarFindNext(intptr_t h, ArcFindInfo* info) { return arc::FindNext(h, info); }
+int TarCloseArchive(intptr_t h) { return arc::CloseArchive(h); }
+uint16_t TarGetVersion(void) { return kTar.version; }
+int TarSetOwnerWindowEx(intptr_t hwnd, ArchiverProc cb) { return arc::SetOwnerWindow(hwnd, cb); }
+int TarKillOwnerWindowEx(intptr_t hwnd) { return arc::KillOwnerWindow(hwnd); }
+int TarGetArchiveType(const char* path) { return tar::ArchiveType(path); }

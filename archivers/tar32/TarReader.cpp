@@ -1,0 +1,303 @@
+#include "TarReader.h"
+
+#include "NameDecode.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace tar {
+
+namespace {
+
+// 64 KiB reads measured faster than 256 KiB ones: the buffer stays in the cache while the kernel copies into it.
+constexpr size_t kReadBlock = 64 * 1024;
+
+int TypeOf(int format, int filter)
+{
+    if ((format & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR) {
+        switch (filter) {
+        case ARCHIVE_FILTER_NONE: return TAR_TYPE_TAR;
+        case ARCHIVE_FILTER_GZIP: return TAR_TYPE_TAR_GZ;
+        case ARCHIVE_FILTER_COMPRESS: return TAR_TYPE_TAR_Z;
+        case ARCHIVE_FILTER_BZIP2: return TAR_TYPE_TAR_BZ2;
+        case ARCHIVE_FILTER_XZ: return TAR_TYPE_TAR_XZ;
+        case ARCHIVE_FILTER_ZSTD: return TAR_TYPE_TAR_ZST;
+        }
+    } else if ((format & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW) {
+        // Without a compression layer "raw" would take any file at all.
+        switch (filter) {
+        case ARCHIVE_FILTER_GZIP: return TAR_TYPE_GZ;
+        case ARCHIVE_FILTER_BZIP2: return TAR_TYPE_BZ2;
+        case ARCHIVE_FILTER_XZ: return TAR_TYPE_XZ;
+        }
+    }
+    return TAR_TYPE_NONE;
+}
+
+// The name bytes as stored; libarchive keeps a pax UTF-8 name only in its UTF-8 form when the locale cannot
+// hold it.
+std::string RawName(const char* mbs, const char* utf8, bool& markedUtf8)
+{
+    markedUtf8 = !mbs && utf8;
+    if (mbs)
+        return mbs;
+    return utf8 ? utf8 : "";
+}
+
+class TarReader final : public arc::Reader {
+public:
+    ~TarReader() override
+    {
+        if (a_)
+            archive_read_free(a_);
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+    int open(const std::string& path) override
+    {
+        path_ = path;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return ARC_ERR_CANNOT_OPEN;
+        if (fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode))
+            return ARC_ERR_CANNOT_OPEN;
+        a_ = archive_read_new();
+        if (!a_)
+            return ARC_ERR_CANNOT_OPEN;
+        archive_read_support_filter_gzip(a_);
+        archive_read_support_filter_bzip2(a_);
+        archive_read_support_filter_xz(a_);
+        archive_read_support_filter_zstd(a_);
+        archive_read_support_filter_compress(a_);
+        archive_read_support_format_tar(a_);
+        archive_read_support_format_raw(a_);
+        if (archive_read_open_fd(a_, fd_, kReadBlock) != ARCHIVE_OK)
+            return ARC_ERR_NOT_ARCHIVE;
+        // The format is known only once the first header is read; keep that entry for the first next().
+        firstResult_ = archive_read_next_header(a_, &first_);
+        if (firstResult_ < ARCHIVE_WARN)
+            return ARC_ERR_NOT_ARCHIVE;
+        // Exactly one compression layer at most: the filter list ends with the file itself.
+        const int filters = archive_filter_count(a_);
+        const int filter = filters >= 2 ? archive_filter_code(a_, 0) : ARCHIVE_FILTER_NONE;
+        type_ = filters <= 2 ? TypeOf(archive_format(a_), filter) : TAR_TYPE_NONE;
+        if (type_ == TAR_TYPE_NONE)
+            return ARC_ERR_NOT_ARCHIVE;
+        lone_ = type_ == TAR_TYPE_GZ || type_ == TAR_TYPE_BZ2 || type_ == TAR_TYPE_XZ;
+        method_ = lone_ || filter != ARCHIVE_FILTER_NONE ? archive_filter_name(a_, 0) : "tar";
+        return ARC_OK;
+    }
+
+    int type() const { return type_; }
+
+    int next(arc::Entry& e) override
+    {
+        archive_entry* ae = nullptr;
+        int r;
+        if (firstResult_ != kTaken) {
+            r = firstResult_;
+            ae = first_;
+            firstResult_ = kTaken;
+        } else {
+            r = archive_read_next_header(a_, &ae);
+        }
+        if (r == ARCHIVE_EOF)
+            return -1;
+        if (r < ARCHIVE_WARN)
+            return archive_errno(a_) == ENOMEM ? ARC_ERR_READ : ARC_ERR_BROKEN_HEADER;
+        entrySize_ = -1;
+        if (lone_)
+            FillLone(e);
+        else
+            Fill(ae, e);
+        return ARC_OK;
+    }
+
+    int readData(arc::DataSink& sink) override
+    {
+        uint64_t done = 0;
+        for (;;) {
+            const void* buf = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int r = archive_read_data_block(a_, &buf, &size, &offset);
+            if (r == ARCHIVE_EOF)
+                break;
+            if (r < ARCHIVE_WARN)
+                return archive_errno(a_) == ENOSPC ? ARC_ERR_DISK_FULL : ARC_ERR_READ;
+            if (offset < 0 || (entrySize_ >= 0 && uint64_t(offset) + size > uint64_t(entrySize_)))
+                return ARC_ERR_BROKEN_HEADER;
+            if (const int z = Zeros(sink, uint64_t(offset), done)) // a hole of a sparse file
+                return z;
+            if (size > 0)
+                if (const int c = sink.consume(buf, size))
+                    return c;
+            done += size;
+        }
+        if (entrySize_ >= 0)
+            return Zeros(sink, uint64_t(entrySize_), done);
+        return ARC_OK;
+    }
+
+private:
+    static constexpr int kTaken = 1000;
+
+    static int Zeros(arc::DataSink& sink, uint64_t upTo, uint64_t& done)
+    {
+        static const char kZero[64 * 1024] = {};
+        while (done < upTo) {
+            const size_t n = size_t(std::min<uint64_t>(upTo - done, sizeof kZero));
+            if (const int c = sink.consume(kZero, n))
+                return c;
+            done += n;
+        }
+        return ARC_OK;
+    }
+
+    void Fill(archive_entry* ae, arc::Entry& e)
+    {
+        bool utf8 = false;
+        std::string raw = RawName(archive_entry_pathname(ae), archive_entry_pathname_utf8(ae), utf8);
+        e.path = arc::DecodeName(raw, utf8);
+        const mode_t type = archive_entry_filetype(ae);
+        const char* hard = archive_entry_hardlink(ae);
+        if (hard) {
+            e.kind = arc::EntryKind::Hardlink;
+            bool hu = false;
+            e.linkTarget = arc::DecodeName(RawName(hard, archive_entry_hardlink_utf8(ae), hu), hu);
+        } else if (type == AE_IFREG) {
+            e.kind = arc::EntryKind::File;
+        } else if (type == AE_IFDIR) {
+            e.kind = arc::EntryKind::Directory;
+        } else if (type == AE_IFLNK) {
+            e.kind = arc::EntryKind::Symlink;
+            bool su = false;
+            const char* target = archive_entry_symlink(ae);
+            e.linkTarget = arc::DecodeName(RawName(target, archive_entry_symlink_utf8(ae), su), su);
+        } else {
+            e.kind = arc::EntryKind::Other; // devices, FIFOs, sockets
+        }
+        if (e.kind == arc::EntryKind::File && archive_entry_size_is_set(ae)) {
+            entrySize_ = archive_entry_size(ae);
+            e.size = e.packedSize = uint64_t(entrySize_);
+        }
+        e.mtime = archive_entry_mtime_is_set(ae) ? int64_t(archive_entry_mtime(ae)) : 0;
+        e.mode = uint32_t(archive_entry_perm(ae));
+        e.hasMode = true;
+        e.dosAttributes = (e.mode & 0200) ? 0 : 0x01;
+        e.method = method_;
+    }
+
+    void FillLone(arc::Entry& e)
+    {
+        e.path = arc::DecodeName(LoneEntryName(path_));
+        e.kind = arc::EntryKind::File;
+        e.packedSize = uint64_t(st_.st_size);
+        // gzip keeps the length (modulo 4 GiB) in its last four bytes; the other forms learn it only by reading.
+        unsigned char tail[4];
+        if (type_ == TAR_TYPE_GZ && st_.st_size >= 18 && pread(fd_, tail, 4, st_.st_size - 4) == 4)
+            e.size = uint64_t(tail[0]) | uint64_t(tail[1]) << 8 | uint64_t(tail[2]) << 16 | uint64_t(tail[3]) << 24;
+        e.mtime = int64_t(st_.st_mtime);
+        e.mode = uint32_t(st_.st_mode & 0777);
+        e.hasMode = true;
+        e.dosAttributes = (e.mode & 0200) ? 0 : 0x01;
+        e.method = method_;
+    }
+
+    archive* a_ = nullptr;
+    int fd_ = -1;
+    struct stat st_ {};
+    std::string path_;
+    archive_entry* first_ = nullptr;
+    int firstResult_ = kTaken;
+    int type_ = TAR_TYPE_NONE;
+    bool lone_ = false;
+    std::string method_;
+    la_int64_t entrySize_ = -1;
+};
+
+}
+
+std::string LoneEntryName(const std::string& archivePath)
+{
+    const size_t slash = archivePath.rfind('/');
+    std::string name = slash == std::string::npos ? archivePath : archivePath.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+int VerifyGzipStream(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ARC_ERR_CANNOT_OPEN;
+    std::vector<unsigned char> in(kReadBlock), out(kReadBlock);
+    z_stream z {};
+    int result = inflateInit2(&z, 16 + MAX_WBITS) == Z_OK ? ARC_OK : ARC_ERR_READ; // 16: gzip framing
+    bool inMember = true;
+    while (result == ARC_OK) {
+        if (z.avail_in == 0) {
+            const ssize_t n = read(fd, in.data(), in.size());
+            if (n < 0) {
+                result = ARC_ERR_READ;
+                break;
+            }
+            if (n == 0) {
+                if (inMember)
+                    result = ARC_ERR_READ; // the stream ends inside a member
+                break;
+            }
+            z.next_in = in.data();
+            z.avail_in = uInt(n);
+        }
+        if (!inMember) {
+            // Another member follows, or the zero padding some tools append.
+            if (z.next_in[0] == 0) {
+                ++z.next_in;
+                --z.avail_in;
+                continue;
+            }
+            inflateReset(&z);
+            inMember = true;
+        }
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        const int r = inflate(&z, Z_NO_FLUSH);
+        if (r == Z_STREAM_END)
+            inMember = false;
+        else if (r == Z_DATA_ERROR)
+            result = z.msg && std::strstr(z.msg, "check") ? ARC_ERR_CHECKSUM : ARC_ERR_READ;
+        else if (r != Z_OK && r != Z_BUF_ERROR)
+            result = ARC_ERR_READ;
+    }
+    inflateEnd(&z);
+    close(fd);
+    return result;
+}
+
+int ArchiveType(const char* path)
+{
+    if (!path)
+        return TAR_TYPE_NONE;
+    TarReader reader;
+    return reader.open(path) == ARC_OK ? reader.type() : TAR_TYPE_NONE;
+}
+
+std::unique_ptr<arc::Reader> MakeReader()
+{
+    return std::make_unique<TarReader>();
+}
+
+}

@@ -1,0 +1,369 @@
+// tar32.so: every TAR form extracted and compared byte for byte, the archive type table, the command forms the
+// program sends, the find walk, create round trips and the progress callback with its stop answer.
+#include "ArcTestUtil.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace arctest;
+
+namespace {
+
+const QString kDir = QStringLiteral(BRSK_FIXTURES_DIR "/tar/");
+
+// Tree() with each link's target as stored in the link, so that trees in different folders compare equal.
+QMap<QString, QByteArray> LinkTree(const QString& dir)
+{
+    QMap<QString, QByteArray> tree = Tree(dir);
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        if (!it.key().endsWith(u'@'))
+            continue;
+        char target[4096];
+        const QByteArray link = QFile::encodeName(dir + u'/' + it.key().chopped(1));
+        const ssize_t n = readlink(link.constData(), target, sizeof target);
+        it.value() = n < 0 ? QByteArray("?") : QByteArray(target, int(n));
+    }
+    return tree;
+}
+
+QMap<QString, QByteArray> SourceTree() { return LinkTree(kDir + QStringLiteral("src")); }
+
+// Deterministic bytes that do not compress to nothing.
+QByteArray Noise(int size, uint32_t seed)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        b[i] = char(seed >> 23);
+    }
+    return b;
+}
+
+}
+
+class TestTar : public QObject {
+    Q_OBJECT
+
+    CommonApi api;
+    TarGetArchiveTypeFn typeOf = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(api.load(QStringLiteral("Tar32.dll"), "Tar"));
+        typeOf = api.lib->resolve<TarGetArchiveTypeFn>("TarGetArchiveType");
+        QVERIFY(typeOf);
+        QVERIFY(api.version() > 56); // the program then asks TarGetArchiveType instead of "tnf"
+    }
+
+    void extractEveryForm_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("command");
+        // The three extraction commands the program sends: dropped files, settings, selected entries.
+        const char* commands[] = {"-x -v -f", "-xvf", "-x"};
+        const char* forms[] = {"sample.tar", "sample.tar.gz", "sample.tar.bz2", "sample.tar.xz", "sample.tar.zst",
+                               "sample.tar.Z"};
+        for (const char* form : forms)
+            for (const char* command : commands)
+                QTest::addRow("%s %s", form, command) << QString::fromLatin1(form) << QString::fromLatin1(command);
+    }
+    void extractEveryForm()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, command);
+        QTemporaryDir tmp;
+        const QString out = tmp.path() + QStringLiteral("/出力 先/");
+        QString report;
+        QCOMPARE(api.run(command + u' ' + Q(kDir + archive) + u' ' + Q(out) + u' ', &report), 0);
+        QCOMPARE(LinkTree(out), SourceTree());
+        QVERIFY(Leftovers(tmp.path()).isEmpty());
+        // -v names every entry in the report; without it only trouble is reported.
+        QCOMPARE(report.contains(QStringLiteral("日本語フォルダ/説明.txt")), command.contains(u'v'));
+        // A hard link entry becomes a hard link to the file written before it.
+        struct stat a, b;
+        QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("hello.txt")).constData(), &a), 0);
+        QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("same-as-hello.txt")).constData(), &b), 0);
+        QCOMPARE(a.st_ino, b.st_ino);
+        // Time stamps come back as stored.
+        QCOMPARE(QFileInfo(out + QStringLiteral("hello.txt")).lastModified().toSecsSinceEpoch(), 1582979696);
+    }
+
+    void loneCompressedFile_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<qint64>("listedSize"); // gzip keeps its length; bzip2 and xz do not
+        QTest::newRow("gz") << "hello.txt.gz" << "hello.txt" << "hello.txt" << qint64(12);
+        QTest::newRow("bz2") << "data.bin.bz2" << "data.bin" << "sub/data.bin" << qint64(0);
+        QTest::newRow("xz") << "説明.txt.xz" << "説明.txt" << "日本語フォルダ/説明.txt" << qint64(0);
+    }
+    void loneCompressedFile()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QString, entry);
+        QFETCH(QString, source);
+        QFETCH(qint64, listedSize);
+        const QList<ArcFindInfo> all = api.walk(kDir + archive);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(QString::fromUtf8(all[0].EntryPath), entry);
+        QCOMPARE(qint64(all[0].UnpackedSize), listedSize);
+        QCOMPARE(api.count(QString(kDir + archive).toUtf8().constData()), 1);
+
+        QTemporaryDir tmp;
+        const QString out = tmp.path() + u'/';
+        QCOMPARE(api.run(QStringLiteral("-xvf ") + Q(kDir + archive) + u' ' + Q(out)), 0);
+        QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{entry});
+        QCOMPARE(ReadAll(out + entry), ReadAll(kDir + QStringLiteral("src/") + source));
+        QCOMPARE(api.run(QStringLiteral("-t -i -f ") + Q(kDir + archive) + u' '), 0);
+    }
+
+    void archiveType_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("count");
+        QTest::newRow("tar") << kDir + "sample.tar" << 1 << 11;
+        QTest::newRow("tar.gz") << kDir + "sample.tar.gz" << 2 << 11;
+        QTest::newRow("gz") << kDir + "hello.txt.gz" << 3 << 1;
+        QTest::newRow("tar.Z") << kDir + "sample.tar.Z" << 4 << 11;
+        QTest::newRow("tar.bz2") << kDir + "sample.tar.bz2" << 5 << 11;
+        QTest::newRow("bz2") << kDir + "data.bin.bz2" << 6 << 1;
+        QTest::newRow("tar.xz") << kDir + "sample.tar.xz" << 7 << 11;
+        QTest::newRow("xz") << kDir + "説明.txt.xz" << 8 << 1;
+        QTest::newRow("tar.zst") << kDir + "sample.tar.zst" << 9 << 11;
+        QTest::newRow("text file") << kDir + "plain.txt" << 0 << -1;
+        QTest::newRow("folder") << kDir + "src" << 0 << -1;
+        QTest::newRow("missing") << kDir + "no-such.tar" << 0 << -1;
+        QTest::newRow("broken header") << QStringLiteral(BRSK_FIXTURES_DIR "/hostile/tar-badchecksum.tar") << 0 << -1;
+        QTest::newRow("zip") << QStringLiteral(BRSK_FIXTURES_DIR "/hostile/zip-dotdot.zip") << 0 << -1;
+    }
+    void archiveType()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, type);
+        QFETCH(int, count);
+        const QByteArray p = path.toUtf8();
+        QCOMPARE(typeOf(p.constData()), type);
+        QCOMPARE(api.check(p.constData(), 0) != 0, type != 0);
+        QCOMPARE(api.count(p.constData()), count);
+        QCOMPARE(api.open(0, p.constData(), 0) != 0, type != 0);
+    }
+
+    // The type follows the content, not the name; an empty tar is still a tar.
+    void archiveTypeByContent()
+    {
+        QTemporaryDir tmp;
+        const QString renamed = tmp.path() + QStringLiteral("/archive.dat");
+        QVERIFY(QFile::copy(kDir + QStringLiteral("sample.tar.xz"), renamed));
+        QCOMPARE(typeOf(renamed.toUtf8().constData()), 7);
+        const QString empty = tmp.path() + QStringLiteral("/empty.tar");
+        WriteAll(empty, QByteArray(1024, '\0'));
+        QCOMPARE(typeOf(empty.toUtf8().constData()), 1);
+        QCOMPARE(api.count(empty.toUtf8().constData()), 0);
+        const QString nothing = tmp.path() + QStringLiteral("/nothing.tar");
+        WriteAll(nothing, QByteArray());
+        QCOMPARE(typeOf(nothing.toUtf8().constData()), 0);
+    }
+
+    void findWalk()
+    {
+        const QList<ArcFindInfo> all = api.walk(kDir + QStringLiteral("sample.tar.gz"));
+        QStringList names;
+        for (const ArcFindInfo& i : all)
+            names << QString::fromUtf8(i.EntryPath);
+        QCOMPARE(names.size(), 11);
+        QCOMPARE(names[0], QStringLiteral("deep/"));
+        QVERIFY(names.contains(QStringLiteral("日本語フォルダ/説明.txt")));
+        const ArcFindInfo& data = all[names.indexOf(QStringLiteral("sub/data.bin"))];
+        QCOMPARE(data.UnpackedSize, uint64_t(2048));
+        QCOMPARE(QString::fromLatin1(data.AttributeText), QStringLiteral("-rw-r--r--"));
+        QCOMPARE(QString::fromLatin1(all[names.indexOf(QStringLiteral("link-to-hello"))].AttributeText).left(1),
+                 QStringLiteral("l"));
+        // DOS stamps are local time.
+        const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1582979696);
+        const QDate d = stamp.date();
+        const QTime t = stamp.time();
+        QCOMPARE(data.DosDate, uint16_t(((d.year() - 1980) << 9) | (d.month() << 5) | d.day()));
+        QCOMPARE(data.DosTime, uint16_t((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2)));
+
+        // A pattern without "/" matches the file name in any folder.
+        QStringList txt;
+        for (const ArcFindInfo& i : api.walk(kDir + QStringLiteral("sample.tar"), "*.txt"))
+            txt << QString::fromUtf8(i.EntryPath);
+        QCOMPARE(txt.size(), 5);
+        QVERIFY(txt.contains(QStringLiteral("日本語フォルダ/説明.txt")));
+    }
+
+    void commandLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("written");
+        const QString a = Q(kDir + QStringLiteral("sample.tar.gz"));
+        const QStringList none;
+        QTest::newRow("old probe form") << "tnf " + a << 0 << none;
+        QTest::newRow("one entry") << "-x " + a + " OUT hello.txt" << 0 << QStringList{"hello.txt"};
+        QTest::newRow("name in a folder") << "-x " + a + " OUT 説明.txt" << 0
+                                          << QStringList{"日本語フォルダ/", "日本語フォルダ/説明.txt"};
+        QTest::newRow("response file") << "-x " + a + " OUT @RESP" << 0
+                                       << QStringList{"empty.txt", "sub/", "sub/data.bin"};
+        QTest::newRow("missing entry") << "-x " + a + " OUT nothing.txt" << 0x8031 << none;
+        QTest::newRow("unknown switch") << "-x -q " + a + " OUT" << 0x801C << none;
+        QTest::newRow("unknown bundle") << "-xq " + a + " OUT" << 0x801C << none;
+        QTest::newRow("no command") << a + " OUT *.*" << 0x801C << none;
+        QTest::newRow("no archive") << QStringLiteral("-xvf") << 0x801C << none;
+        QTest::newRow("missing archive") << "-x " + Q(kDir + "none.tar") + " OUT" << 0x8018 << none;
+        QTest::newRow("not an archive") << "-t " + Q(kDir + "plain.txt") + " " << 0x8019 << none;
+        QTest::newRow("unreadable response file") << "-x " + a + " OUT @" + Q(kDir + "none.lst") << 0x802A << none;
+    }
+    void commandLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, result);
+        QFETCH(QStringList, written);
+        QTemporaryDir tmp;
+        const QString out = tmp.path() + QStringLiteral("/out/");
+        const QString resp = tmp.path() + QStringLiteral("/TmpRes.lst");
+        WriteAll(resp, "empty.txt\r\n\r\nsub/data.bin\r\n");
+        line.replace(QStringLiteral("OUT"), Q(out)).replace(QStringLiteral("RESP"), Q(resp));
+        QString report;
+        QCOMPARE(api.run(line, &report), result);
+        QStringList got = Tree(out).keys();
+        QCOMPARE(got, written);
+    }
+
+    // The program re-packs a TAR archive with one of these after deleting entries from its extracted copy.
+    void createRoundTrip_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("type");
+        QTest::newRow("tar") << "-c " << 1;
+        QTest::newRow("gzip") << "-c -z9 " << 2;
+        QTest::newRow("compress") << "-c -G " << 4;
+        QTest::newRow("bzip2") << "-c -B9 " << 5;
+        QTest::newRow("bundled") << "-cz9f " << 2;
+    }
+    void createRoundTrip()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, type);
+        QTemporaryDir tmp;
+        const QString work = tmp.path() + QStringLiteral("/brsktmp/");
+        QVERIFY(QDir().mkpath(work));
+        QVERIFY(QDir().mkpath(work + QStringLiteral("空のフォルダ")));
+        WriteAll(work + QStringLiteral("a/noise.bin"), Noise(300000, 7));
+        WriteAll(work + QStringLiteral("名前 with blank.txt"), "text\n");
+        WriteAll(work + QStringLiteral(".hidden"), "dot file\n");
+        QVERIFY(QFile::link(QStringLiteral("a/noise.bin"), work + QStringLiteral("link")));
+        const QString archive = tmp.path() + QStringLiteral("/re packed.tar");
+        WriteAll(archive, "the old archive");
+        QString report;
+        QCOMPARE(api.run(command + Q(archive) + u' ' + work + QStringLiteral(" *.*"), &report), 0);
+        QCOMPARE(typeOf(archive.toUtf8().constData()), type);
+        QVERIFY(Leftovers(tmp.path()).isEmpty());
+
+        const QString back = tmp.path() + QStringLiteral("/back/");
+        QCOMPARE(api.run(QStringLiteral("-x ") + Q(archive) + u' ' + Q(back)), 0);
+        QCOMPARE(LinkTree(back), LinkTree(work));
+        QStringList names;
+        for (const ArcFindInfo& i : api.walk(archive))
+            names << QString::fromUtf8(i.EntryPath);
+        QVERIFY(!names.contains(QStringLiteral("./")));
+        QVERIFY(names.contains(QStringLiteral("空のフォルダ/")));
+    }
+
+    // The archive may lie inside the folder it is made from: it must not swallow itself.
+    void createInsideItsFolder()
+    {
+        QTemporaryDir tmp;
+        const QString work = tmp.path() + u'/';
+        WriteAll(work + QStringLiteral("one.txt"), "1\n");
+        const QString archive = work + QStringLiteral("self.tar.gz");
+        QCOMPARE(api.run(QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*")), 0);
+        QStringList names;
+        for (const ArcFindInfo& i : api.walk(archive))
+            names << QString::fromUtf8(i.EntryPath);
+        QCOMPARE(names, QStringList{QStringLiteral("one.txt")});
+        QVERIFY(Leftovers(tmp.path()).isEmpty());
+    }
+
+    void createFailureKeepsOldArchive_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("result");
+        QTest::newRow("no such folder") << "missing/" << 0x8031;
+        QTest::newRow("unreadable file") << "locked/" << 0x801A;
+    }
+    void createFailureKeepsOldArchive()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, result);
+        if (folder == QStringLiteral("locked/") && geteuid() == 0)
+            QSKIP("root reads files whatever their permissions");
+        QTemporaryDir tmp;
+        WriteAll(tmp.path() + QStringLiteral("/locked/secret.txt"), "no\n");
+        QFile::setPermissions(tmp.path() + QStringLiteral("/locked/secret.txt"), QFile::Permissions());
+        const QString archive = tmp.path() + QStringLiteral("/old.tar");
+        WriteAll(archive, "old");
+        QCOMPARE(api.run(QStringLiteral("-c ") + Q(archive) + u' ' + Q(tmp.path() + u'/' + folder) +
+                         QStringLiteral(" *.*")),
+                 result);
+        QCOMPARE(ReadAll(archive), QByteArray("old"));
+        QVERIFY(Leftovers(tmp.path()).isEmpty());
+    }
+
+    void progressAndStop()
+    {
+        QTemporaryDir tmp;
+        const QString work = tmp.path() + QStringLiteral("/src/");
+        WriteAll(work + QStringLiteral("big.bin"), Noise(700000, 3));
+        const QString archive = tmp.path() + QStringLiteral("/big.tar.gz");
+        QCOMPARE(api.run(QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*")), 0);
+
+        ProgressLog log;
+        gLog = &log;
+        const intptr_t hwnd = 4711;
+        QVERIFY(api.setOwner(hwnd, RecordProgress));
+        const QString out = tmp.path() + QStringLiteral("/out/");
+        const QByteArray line = (QStringLiteral("-x ") + Q(archive) + u' ' + Q(out)).toUtf8();
+        QByteArray report(4096, '\0');
+        QCOMPARE(api.command(hwnd, line.constData(), report.data(), 4096), 0);
+        QCOMPARE(log.states.first(), uint32_t(ARC_STATE_BEGIN));
+        QCOMPARE(log.states.last(), uint32_t(ARC_STATE_END));
+        QVERIFY(log.states.count(ARC_STATE_WRITING) >= 700000 / 65536);
+        QCOMPARE(log.bytes[log.bytes.size() - 2], uint64_t(700000));
+        QCOMPARE(log.names, QStringList{QStringLiteral("big.bin")});
+
+        // For Tar a non-zero answer means stop: the command ends at once and leaves no half file.
+        log = ProgressLog();
+        log.stopAfterWriting = 2;
+        log.stopAnswer = 1;
+        const QString out2 = tmp.path() + QStringLiteral("/out2/");
+        const QByteArray line2 = (QStringLiteral("-x ") + Q(archive) + u' ' + Q(out2)).toUtf8();
+        QCOMPARE(api.command(hwnd, line2.constData(), report.data(), 4096), ARC_ERR_STOPPED);
+        QVERIFY(!QFileInfo::exists(out2 + QStringLiteral("big.bin")));
+        QVERIFY(Leftovers(tmp.path()).isEmpty());
+        QVERIFY(api.killOwner(hwnd));
+        gLog = nullptr;
+    }
+
+    // The report is cut to the buffer and always ends in a NUL.
+    void reportCutToBuffer()
+    {
+        QByteArray out(32, 'x');
+        QTemporaryDir tmp;
+        const QByteArray line = (QStringLiteral("-xvf ") + Q(kDir + QStringLiteral("sample.tar")) + u' ' +
+                                 Q(tmp.path() + u'/')).toUtf8();
+        QCOMPARE(api.command(0, line.constData(), out.data(), 16), 0);
+        QVERIFY(qstrlen(out.constData()) <= 15);
+        QCOMPARE(out[16], 'x');
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTar)
+#include "tst_tar.moc"
