@@ -292,29 +292,30 @@ private slots:
         QVERIFY(Leftovers(tmp.path()).isEmpty());
     }
 
-    void createFailureKeepsOldArchive_data()
+    void createFailure_data()
     {
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("archive");
         QTest::addColumn<int>("result");
-        QTest::newRow("no such folder") << "missing/" << 0x8031;
-        QTest::newRow("unreadable file") << "locked/" << 0x801A;
+        QTest::newRow("no such folder to pack") << "missing/" << "old.tar" << 0x8031;
+        QTest::newRow("no folder for the archive") << "src/" << "missing/new.tar" << 0x8040;
     }
-    void createFailureKeepsOldArchive()
+    // A failed create answers its number and leaves an existing archive as it was, with nothing beside it.
+    void createFailure()
     {
         QFETCH(QString, folder);
+        QFETCH(QString, archive);
         QFETCH(int, result);
-        if (folder == QStringLiteral("locked/") && geteuid() == 0)
-            QSKIP("root reads files whatever their permissions");
         QTemporaryDir tmp;
-        WriteAll(tmp.path() + QStringLiteral("/locked/secret.txt"), "no\n");
-        QFile::setPermissions(tmp.path() + QStringLiteral("/locked/secret.txt"), QFile::Permissions());
-        const QString archive = tmp.path() + QStringLiteral("/old.tar");
-        WriteAll(archive, "old");
-        QCOMPARE(api.run(QStringLiteral("-c ") + Q(archive) + u' ' + Q(tmp.path() + u'/' + folder) +
+        WriteAll(tmp.path() + QStringLiteral("/src/file.txt"), "1\n");
+        WriteAll(tmp.path() + QStringLiteral("/old.tar"), "old");
+        const QString path = tmp.path() + u'/' + archive;
+        QCOMPARE(api.run(QStringLiteral("-c ") + Q(path) + u' ' + Q(tmp.path() + u'/' + folder) +
                          QStringLiteral(" *.*")),
                  result);
-        QCOMPARE(ReadAll(archive), QByteArray("old"));
-        QVERIFY(Leftovers(tmp.path()).isEmpty());
+        QCOMPARE(ReadAll(tmp.path() + QStringLiteral("/old.tar")), QByteArray("old"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("old.tar"), QStringLiteral("src")}));
     }
 
     void progressAndStop()
