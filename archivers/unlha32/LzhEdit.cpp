@@ -1,5 +1,8 @@
 #include "LzhEdit.h"
 
+#include "LzhHeader.h"
+#include "NameDecode.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,24 +29,6 @@ constexpr int kNotFound = 0x8031;
 constexpr int kEnd = -1;                  // ParseAt: the end mark or the end of the file
 constexpr uint64_t kMaxLevel3Header = 1u << 20;
 constexpr uint64_t kStubScan = 1u << 20;  // how far a self-extracting stub may reach
-
-uint16_t Crc16(const uint8_t* p, size_t n)
-{
-    static const auto table = [] {
-        std::vector<uint16_t> t(256);
-        for (unsigned i = 0; i < 256; ++i) {
-            unsigned c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-            t[i] = uint16_t(c);
-        }
-        return t;
-    }();
-    uint16_t crc = 0;
-    for (size_t i = 0; i < n; ++i)
-        crc = uint16_t((crc >> 8) ^ table[(crc ^ p[i]) & 0xFF]);
-    return crc;
-}
 
 uint32_t Get(const uint8_t* p, int width)
 {
@@ -170,6 +155,7 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
     h = Header{};
     h.m.offset = off;
     h.m.level = first[20];
+    h.m.method.assign(reinterpret_cast<const char*>(first) + 2, 5);
     switch (h.m.level) {
     case 0:
     case 1: {
@@ -232,7 +218,7 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         if (size_t at = CrcFieldPos(h.exts, base, h.width); at != 0) {
             std::vector<uint8_t> copy = h.bytes;
             copy[at] = copy[at + 1] = 0;
-            if (Crc16(copy.data(), copy.size()) != uint16_t(Get(h.bytes.data() + at, 2)))
+            if (lzh::Crc16(copy.data(), copy.size()) != uint16_t(Get(h.bytes.data() + at, 2)))
                 return kHeaderChecksum;
         }
         h.m.headerSize = total;
@@ -358,7 +344,7 @@ void FixHeaderCrc(std::vector<uint8_t>& bytes, size_t extStart, const std::vecto
 {
     if (size_t at = CrcFieldPos(exts, extStart, width); at != 0) {
         bytes[at] = bytes[at + 1] = 0;
-        Put(&bytes[at], Crc16(bytes.data(), bytes.size()), 2);
+        Put(&bytes[at], lzh::Crc16(bytes.data(), bytes.size()), 2);
     }
 }
 
@@ -533,13 +519,6 @@ std::string Convert(const char* to, const char* from, const std::string& in, boo
     return out;
 }
 
-bool IsUtf8(const std::string& s)
-{
-    bool ok = false;
-    Convert("UTF-16LE", "UTF-8", s, ok);
-    return ok;
-}
-
 }  // namespace
 
 int ReadMembers(const std::string& path, Archive& out)
@@ -648,7 +627,7 @@ int RenameMember(const std::string& path, const std::function<bool(const Member&
 
 std::string StoredNameLike(const std::string& oldRaw, const std::string& utf8)
 {
-    if (IsUtf8(oldRaw))
+    if (arc::IsValidUtf8(oldRaw))
         return utf8;
     bool ok = false;
     std::string cp932 = Convert("CP932", "UTF-8", utf8, ok);

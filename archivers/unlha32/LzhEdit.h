@@ -14,6 +14,7 @@ struct Member {
     uint64_t headerSize = 0;  // the header with its extended headers
     uint64_t dataSize = 0;    // compressed bytes that follow the header
     int level = 0;
+    std::string method;       // "-lh5-", "-lhd-" (a folder), ...
     // Stored path bytes as they stand in the header: the folder of the folder extension (its 0xFF separators made
     // "/", ending in "/") followed by the file name (the name field or the file-name extension). A level 0 or 1 name
     // field may hold "\" between folders; the bytes are not decoded here.

@@ -1,5 +1,6 @@
-// unlha32.so: LZH archives. Commands x e l v t; d and n answer "bad command" until the member editor exists.
+// unlha32.so: LZH archives. Commands x e l v t, and d and n over the member walk.
 #include "Backend.h"
+#include "LzhEditCommands.h"
 #include "LzhReader.h"
 
 namespace {
@@ -46,8 +47,8 @@ int Dispatch(arc::Job& job)
         return job.list();
     case 't':
         return job.test();
-    case 'd': // delete: not yet
-    case 'n': // rename: not yet
+    case 'd': return lzh::DeleteCommand(job);
+    case 'n': return lzh::RenameCommand(job);
     default:
         return ARC_ERR_COMMAND;
     }

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QLocale>
 
+#include <cstdint>
+
 namespace CellText {
 
 namespace {
@@ -14,17 +16,76 @@ QLocale NumberLocale()
     return loc;
 }
 
+// The cells are made once per entry of long listings, so they are written digit by digit into one buffer
+// instead of going through the locale's floating-point formatting or printf.
+class CellBuffer {
+public:
+    void Char(char16_t c) { buf_[n_++] = c; }
+    void Text(QStringView t)
+    {
+        for (QChar c : t)
+            Char(c.unicode());
+    }
+    void Digits(uint64_t v, int minDigits = 1)
+    {
+        char16_t tmp[24];
+        int t = 0;
+        do {
+            tmp[t++] = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v);
+        while (t < minDigits)
+            tmp[t++] = u'0';
+        while (t)
+            Char(tmp[--t]);
+    }
+    void Hex(uint32_t v, int digits)
+    {
+        for (int i = digits - 1; i >= 0; --i)
+            Char(u"0123456789ABCDEF"[(v >> (4 * i)) & 0xF]);
+    }
+    QString Result() const { return QString(reinterpret_cast<const QChar*>(buf_), n_); }
+
+private:
+    char16_t buf_[64];
+    int n_ = 0;
+};
+
+// "<whole><decimal point><fraction digits><suffix>" in the user's decimal point.
+QString FixedText(uint64_t whole, uint64_t fraction, int fractionDigits, bool negative, QStringView suffix)
+{
+    CellBuffer b;
+    if (negative)
+        b.Char(u'-');
+    b.Digits(whole);
+    if (fractionDigits > 0) {
+        b.Text(QLocale().decimalPoint().left(4));
+        b.Digits(fraction, fractionDigits);
+    }
+    b.Text(suffix);
+    return b.Result();
+}
+
 }
 
 QString FormatSizeKB(int64_t bytes)
 {
-    return NumberLocale().toString(double(bytes) / 1024.0, 'f', 2) + QStringLiteral("KB");
+    // Hundredths of a kilobyte, a half rounded away from zero as the "#0.00" pattern does.
+    constexpr int64_t kExact = INT64_MAX / 100 - 1024;
+    if (bytes > kExact || bytes < -kExact)
+        return NumberLocale().toString(double(bytes) / 1024.0, 'f', 2) + QStringLiteral("KB");
+    const bool negative = bytes < 0;
+    const int64_t hundredths = ((negative ? -bytes : bytes) * 100 + 512) / 1024;
+    if (hundredths == 0)
+        return FixedText(0, 0, 2, false, u"KB");
+    return FixedText(hundredths / 100, hundredths % 100, 2, negative, u"KB");
 }
 
 QString FormatCrcHex(uint32_t value, int digits)
 {
-    const QString hex = QStringLiteral("00000000") + QString::number(value, 16).toUpper();
-    return hex.right(qBound(0, digits, 8));
+    CellBuffer b;
+    b.Hex(value, qBound(0, digits, 8));
+    return b.Result();
 }
 
 QString GeneralNumber(double value)
@@ -34,7 +95,9 @@ QString GeneralNumber(double value)
 
 QString FormatRatioText(int32_t perMille)
 {
-    return GeneralNumber(perMille / 10.0) + u'%';
+    const bool negative = perMille < 0;
+    const int64_t magnitude = negative ? -int64_t(perMille) : int64_t(perMille);
+    return FixedText(magnitude / 10, magnitude % 10, magnitude % 10 ? 1 : 0, negative, u"%");
 }
 
 QString FormatDosStamp(uint16_t dosDate, uint16_t dosTime)
@@ -48,13 +111,19 @@ QString FormatDosStamp(uint16_t dosDate, uint16_t dosTime)
     // A value that is no valid date or time reads as the zero file time, as the native conversion leaves it.
     if (!QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59)
         return QStringLiteral("1601/01/01 00:00:00");
-    return QStringLiteral("%1/%2/%3 %4:%5:%6")
-        .arg(year)
-        .arg(month, 2, 10, QChar(u'0'))
-        .arg(day, 2, 10, QChar(u'0'))
-        .arg(hour, 2, 10, QChar(u'0'))
-        .arg(minute, 2, 10, QChar(u'0'))
-        .arg(second, 2, 10, QChar(u'0'));
+    CellBuffer b;
+    b.Digits(uint64_t(year));
+    b.Char(u'/');
+    b.Digits(uint64_t(month), 2);
+    b.Char(u'/');
+    b.Digits(uint64_t(day), 2);
+    b.Char(u' ');
+    b.Digits(uint64_t(hour), 2);
+    b.Char(u':');
+    b.Digits(uint64_t(minute), 2);
+    b.Char(u':');
+    b.Digits(uint64_t(second), 2);
+    return b.Result();
 }
 
 QString GetAttributeText(uint32_t attributes)
@@ -75,7 +144,9 @@ QString GetAttributeText(uint32_t attributes)
 
 QString ByteToHex2(uint8_t value)
 {
-    return QStringLiteral("%1").arg(value, 2, 16, QChar(u'0')).toUpper();
+    CellBuffer b;
+    b.Hex(value, 2);
+    return b.Result();
 }
 
 }

@@ -15,6 +15,7 @@
 
 #include "forms/ImageList.h"
 #include "forms/ListViewModel.h"
+#include "platform/WindowHandle.h"
 
 namespace {
 
@@ -243,6 +244,17 @@ int ListView::SelectedCount() const
     Flush();
     return int(report_->selectionModel()->selectedRows().size());
 }
+
+int ListView::FindItem(const QString& text) const
+{
+    Flush();
+    for (int r = 0; r < model_->RowCount(); ++r)
+        if (QString::compare(model_->Cell(r, 0), text, Qt::CaseInsensitive) == 0)
+            return r;
+    return -1;
+}
+
+intptr_t ListView::hWnd() { return platform::RegisterWindow(this); }
 
 void ListView::SetSmallIcons(ImageList* images)
 {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+
 class QListView;
 class QStackedLayout;
 class QTreeView;
@@ -11,7 +13,9 @@ class ListViewModel;
 
 // The list-view control: column headers with captions and alignment, rows with a text, sub-items and icon keys,
 // several rows selectable, and four view modes over one model. Rows and columns are numbered from 1 as the
-// control's collections number them; sub-item j is column j + 1.
+// control's collections number them; sub-item j is column j + 1. Added rows reach the views in one batch at the
+// next read or turn of the event loop; a sorted list puts them in order then, so fill a row's sub-items right
+// after adding it, before anything reads the list.
 class ListView : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +52,11 @@ public:
     int SelectedItem() const;                   // the focused row, 0 when there is none
     void SetSelectedItem(int item);
     int SelectedCount() const;
+    // The first row (0-based) whose whole text equals text, letter case ignored; -1 when none.
+    int FindItem(const QString& text) const;
+
+    // The control's window handle, for routines that are handed a handle.
+    intptr_t hWnd();
 
     // Images: small icons for the small-icon, list and report views, large ones for the icon view.
     void SetSmallIcons(ImageList* images);

@@ -1,5 +1,6 @@
 // Delete and rename inside LZH archives: survivors keep their bytes, renamed headers read back with liblhasa, and
 // every failure leaves the archive as it was.
+#include "CommonApi.h"
 #include "LzhEdit.h"
 
 #include <QDir>
@@ -98,7 +99,65 @@ class TestLzhEdit : public QObject {
             QVERIFY2(!f.startsWith('.'), qPrintable(f));
     }
 
+    CommonApi unlha_;
+
 private slots:
+    void initTestCase() { QVERIFY(unlha_.load(BRSK_ARCHIVERS_DIR "/unlha32.so", "Unlha")); }
+
+    // The command lines the program sends: "d -p1 archive @response" and "n archive old -grnew".
+    void commands_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("command");  // %A the archive, %R a response file of `response`
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QList<QByteArray>>("after");
+        const QList<QByteArray> all{"a.txt", "d/b.txt", "c.txt"};
+        QTest::newRow("delete-response") << "level1.lzh" << QByteArray("d -p1 %A @%R")
+                                         << QByteArray("c.txt\r\nD/B.TXT\r\n") << 0 << QList<QByteArray>{"a.txt"};
+        QTest::newRow("delete-full-path-only") << "level2.lzh" << QByteArray("d -p1 %A b.txt") << QByteArray()
+                                               << int(ARC_ERR_FILE_NOT_FOUND) << all;
+        QTest::newRow("delete-empty-selection") << "level2.lzh" << QByteArray("d -p1 %A @%R") << QByteArray("")
+                                                << int(ARC_ERR_FILE_NOT_FOUND) << all;
+        QTest::newRow("rename") << "level0.lzh" << QByteArray("n %A a.txt -grb.txt") << QByteArray() << 0
+                                << QList<QByteArray>{"b.txt", "d/b.txt", "c.txt"};
+        QTest::newRow("rename-quoted-blank") << "level2.lzh" << QByteArray("n %A d/b.txt \"-grnew name.txt\"")
+                                             << QByteArray() << 0 << QList<QByteArray>{"a.txt", "new name.txt", "c.txt"};
+        QTest::newRow("rename-quote-inside") << "level1.lzh" << QByteArray("n %A \"d/b.txt\" -gr\"x y.txt\"")
+                                             << QByteArray() << 0 << QList<QByteArray>{"a.txt", "x y.txt", "c.txt"};
+        QTest::newRow("rename-no-new-name") << "level1.lzh" << QByteArray("n %A a.txt") << QByteArray()
+                                            << int(ARC_ERR_COMMAND) << all;
+        QTest::newRow("rename-onto-existing") << "level1.lzh" << QByteArray("n %A a.txt -grC.TXT") << QByteArray()
+                                              << 0x8028 << all;
+    }
+
+    void commands()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, response);
+        QFETCH(int, expected);
+        QFETCH(QList<QByteArray>, after);
+        const QString path = Copy(fixture);
+        const QString list = tmp_.filePath("TmpRes.lst");
+        {
+            QFile f(list);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(response);
+        }
+        command.replace("%A", Quoted(path)).replace("%R", Quoted(list));
+        QByteArray report;
+        QCOMPARE(unlha_.run(command, &report), expected);
+        QList<QByteArray> names;
+        for (const Entry& e : ReadWithLhasa(path)) {
+            names << e.path;
+            QVERIFY(e.crcOk);
+        }
+        QCOMPARE(names, after);
+        QFile::remove(list);
+        CheckNoWorkFiles();
+    }
+
     void deleteOne_data()
     {
         QTest::addColumn<QString>("fixture");

@@ -107,9 +107,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("fixture");
         QTest::addColumn<bool>("readAhead");  // read the next header without processing: the entry is skipped
+        QTest::addColumn<bool>("folderArgument");  // the output folder as the folder argument, no name
         for (const char* v : {"4", "5"}) {
-            QTest::addRow("plain%s", v) << QByteArray("plain") + v + ".rar" << false;
-            QTest::addRow("plain%s-skip-by-reading", v) << QByteArray("plain") + v + ".rar" << true;
+            QTest::addRow("plain%s", v) << QByteArray("plain") + v + ".rar" << false << false;
+            QTest::addRow("plain%s-skip-by-reading", v) << QByteArray("plain") + v + ".rar" << true << false;
+            QTest::addRow("plain%s-folder-argument", v) << QByteArray("plain") + v + ".rar" << false << true;
         }
     }
 
@@ -117,6 +119,7 @@ private slots:
     {
         QFETCH(QByteArray, fixture);
         QFETCH(bool, readAhead);
+        QFETCH(bool, folderArgument);
         QTemporaryDir out;
         const QByteArray folder = QFile::encodeName(out.path()) + "/";
         intptr_t h = api_.openArchive(RarFixture(fixture), RAR_OPEN_EXTRACT);
@@ -135,7 +138,10 @@ private slots:
             if (readAhead && e.name == "hello.txt")
                 continue;
             // As the program calls it: no folder, the destination name is the output folder and the entry name.
-            QCOMPARE(api_.process(h, RAR_EXTRACT, "", folder + hdr.EntryName), 0);
+            if (folderArgument)
+                QCOMPARE(api_.process(h, RAR_EXTRACT, folder.constData(), nullptr), 0);
+            else
+                QCOMPARE(api_.process(h, RAR_EXTRACT, "", folder + hdr.EntryName), 0);
             expectedBytes += e.data.size();
         }
         QCOMPARE(index, plain.size());
@@ -290,6 +296,23 @@ private slots:
         QCOMPARE(count, 2);
     }
 
+    // Names are decoded before "\\" separates folders: a CP932 trail byte 0x5C stays part of its character.
+    void namesDecoded()
+    {
+        QTemporaryDir out;
+        intptr_t h = api_.openArchive(RarFixture("cp9324.rar"), RAR_OPEN_EXTRACT);
+        QVERIFY(h);
+        RarEntryHeader hdr;
+        QStringList names;
+        while (api_.readHeader(h, &hdr) == 0) {
+            names << QString::fromUtf8(hdr.EntryName);
+            QCOMPARE(api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName), 0);
+        }
+        api_.close(h);
+        QCOMPARE(names, (QStringList{QStringLiteral("表示/x.txt"), QStringLiteral("日本語.txt")}));
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("表示/x.txt"))), QByteArray("kanji\n"));
+    }
+
     void openResults_data()
     {
         QTest::addColumn<QByteArray>("path");
@@ -297,6 +320,8 @@ private slots:
         QTest::newRow("missing") << QByteArray("/nonexistent/x.rar") << uint32_t(RAR_EOPEN);
         QTest::newRow("not-rar") << QByteArray(BRSK_FIXTURES_DIR "/make-rar.sh") << uint32_t(RAR_UNKNOWN_FORMAT);
         QTest::newRow("folder") << QByteArray(BRSK_FIXTURES_DIR) << uint32_t(RAR_EOPEN);
+        QTest::newRow("headers-encrypted-4") << RarFixture("locked4.rar") << uint32_t(RAR_BAD_PASSWORD);
+        QTest::newRow("headers-encrypted-5") << RarFixture("locked5.rar") << uint32_t(RAR_BAD_PASSWORD);
     }
 
     void openResults()

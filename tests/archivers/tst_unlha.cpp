@@ -187,8 +187,6 @@ private slots:
         QTest::newRow("unknown switch") << "x -zz " + a << int(ARC_ERR_COMMAND);
         QTest::newRow("unknown command") << "q " + a << int(ARC_ERR_COMMAND);
         QTest::newRow("no archive") << "x" << int(ARC_ERR_COMMAND);
-        QTest::newRow("delete not yet") << "d -p1 " + a + " hello.txt" << int(ARC_ERR_COMMAND);
-        QTest::newRow("rename not yet") << "n " + a + " hello.txt -grb.txt" << int(ARC_ERR_COMMAND);
         QTest::newRow("missing archive") << "x " + Q(tmp.filePath("none.lzh")) + " " + Q(tmp.filePath("o/")) << int(ARC_ERR_CANNOT_OPEN);
         QTest::newRow("not an archive") << "l " + Q(kDir + "src/hello.txt") << int(ARC_ERR_NOT_ARCHIVE);
         QTest::newRow("name not in archive") << "x " + a + " " + Q(tmp.filePath("o2/")) + " nothing.txt" << int(ARC_ERR_FILE_NOT_FOUND);
@@ -244,6 +242,9 @@ private slots:
         const QString out = freshDir();
         QCOMPARE(api.run("x " + Q(sfx) + " " + Q(out)), 0);
         QCOMPARE(Tree(out).size(), 5);
+        // A header beyond the scanned part is not looked for.
+        const QString far = writeArchive(QByteArray(300 * 1024, 'M') + ReadAll(kDir + "level1.lzh"));
+        QVERIFY(!api.check(far.toUtf8().constData(), 0));
     }
 
     void listAndTestReports()
@@ -343,6 +344,7 @@ private slots:
         QTest::newRow("backslash dot-dot") << QList<Member>{{"..\\evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
         QTest::newRow("drive letter") << QList<Member>{{"C:\\evil.txt", "x"}} << 0 << QStringList{"evil.txt"};
         QTest::newRow("control characters") << QList<Member>{{"a\x01\x1b.txt", "x"}} << 0 << QStringList{"a__.txt"};
+        QTest::newRow("lz4 is stored") << QList<Member>{{"lz4.txt", "stored data", "-lz4-"}} << 0 << QStringList{"lz4.txt"};
         QTest::newRow("UTF-8 name with folders") << QList<Member>{{"日本語/ファイル.txt", "x"}} << 0 << QStringList{"日本語/", "日本語/ファイル.txt"};
         QTest::newRow("Shift-JIS trail byte 0x5C") << QList<Member>{{"\x95\x5C.txt", "x"}} << 0 << QStringList{"表.txt"};
         QTest::newRow("unknown method") << QList<Member>{{"ok.txt", "y"}, {"m.txt", "x", "-lq9-"}} << int(ARC_ERR_UNSUPPORTED_METHOD) << QStringList{"ok.txt"};

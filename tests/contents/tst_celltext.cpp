@@ -16,11 +16,17 @@ private slots:
         QTest::newRow("five round down") << qint64(5) << "0.00KB";
         QTest::newRow("six round up") << qint64(6) << "0.01KB";
         QTest::newRow("1000") << qint64(1000) << "0.98KB";
+        QTest::newRow("half rounds up") << qint64(128) << "0.13KB";
+        QTest::newRow("half rounds up again") << qint64(640) << "0.63KB";
+        QTest::newRow("just under a half") << qint64(127) << "0.12KB";
         QTest::newRow("1536") << qint64(1536) << "1.50KB";
         QTest::newRow("no grouping") << qint64(1048576) << "1024.00KB";
         // Sizes past 2 GiB and 4 GiB are shown true, not wrapped.
         QTest::newRow("3 GiB") << qint64(3221225472LL) << "3145728.00KB";
         QTest::newRow("5 GiB") << qint64(5368709120LL) << "5242880.00KB";
+        QTest::newRow("largest") << qint64(INT64_MAX) << "9007199254740992.00KB";
+        QTest::newRow("negative") << qint64(-1536) << "-1.50KB";
+        QTest::newRow("negative rounds to zero") << qint64(-5) << "0.00KB";
     }
     void sizes()
     {
@@ -61,6 +67,8 @@ private slots:
         QTest::newRow("1000") << 1000 << "100%";
         QTest::newRow("1024") << 1024 << "102.4%";
         QTest::newRow("65535") << 65535 << "6553.5%";
+        QTest::newRow("one tenth") << 1 << "0.1%";
+        QTest::newRow("negative") << -523 << "-52.3%";
     }
     void ratio()
     {
@@ -113,6 +121,17 @@ private slots:
         QFETCH(uint, attributes);
         QFETCH(QString, text);
         QCOMPARE(GetAttributeText(attributes), text);
+    }
+
+    // The decimal point is the user's.
+    void decimalPoint()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(FormatSizeKB(1536), QStringLiteral("1,50KB"));
+        QCOMPARE(FormatSizeKB(1536LL << 40), QStringLiteral("1649267441664,00KB"));
+        QCOMPARE(FormatRatioText(523), QStringLiteral("52,3%"));
+        QCOMPARE(GeneralNumber(0.5), QStringLiteral("0,5"));
+        QLocale::setDefault(QLocale::c());
     }
 
     void bytesAndWords()

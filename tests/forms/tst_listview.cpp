@@ -72,6 +72,9 @@ private slots:
             QCOMPARE(lv.View(), view);
             QVERIFY(lv.ItemSelected(2) && lv.ItemSelected(4) && !lv.ItemSelected(1));
         }
+        QCOMPARE(lv.FindItem("C"), 2);   // whole text, letter case ignored
+        QCOMPARE(lv.FindItem("c "), -1);
+        QVERIFY(lv.hWnd() != 0 && lv.hWnd() == lv.hWnd());
         lv.SetSelectedItem(3);
         QCOMPARE(lv.SelectedItem(), 3);
         QCOMPARE(lv.SelectedCount(), 1);
