@@ -68,9 +68,14 @@ bool anyWindowVisible()
 
 }
 
-bool Main(const QStringList& arguments)
+bool Main(const QStringList& commandLine)
 {
     FuncMdl::TraceLog(QStringLiteral("プログラム起動開始"));
+    // Paths typed in a shell come relative to its folder; every later step (labels, the folder of the first
+    // argument, the libraries) wants them whole.
+    QStringList arguments;
+    for (const QString& argument : commandLine)
+        arguments.append(argument.isEmpty() ? argument : QDir::cleanPath(QDir::current().absoluteFilePath(argument)));
     if (!arguments.isEmpty()) {
         RunDropMode(arguments);
         g_dropFileCollection.clear();
@@ -206,10 +211,19 @@ QString GetUserDropPath() { return FuncMdl::ReadIniString(kGene02, QStringLitera
 QString GetDropOutputPath(const QStringList& arguments)
 {
     switch (FuncMdl::ReadIniLong(kGene02, QStringLiteral("DropPath"))) {
-    case 0: return ClassMdl::GetDesktopFolder(true);
-    case 1: return ClassMdl::GetMyDocumentsFolder(true);
+    // A platform without the folder answers "" here, never the root that "" plus "/" would name.
+    case 0: return withSlash(ClassMdl::GetDesktopFolder(false));
+    case 1: return withSlash(ClassMdl::GetMyDocumentsFolder(false));
     case 2: return ClassMdl::BrowseForFolder(frmProgbar::Instance()->hWnd(), QStringLiteral("解凍先を指定してください。"));
-    case 3: return arguments.isEmpty() ? QString() : FuncMdl::GetParentPath(arguments.first());
+    case 3: {
+        if (arguments.isEmpty())
+            return QString();
+        // A folder typed with its trailing "/" still names that folder, whose parent is meant.
+        QString first = arguments.first();
+        while (first.size() > 1 && first.endsWith(QLatin1Char('/')))
+            first.chop(1);
+        return FuncMdl::GetParentPath(first);
+    }
     case 4: return withSlash(GetUserDropPath());
     default: return QString();
     }

@@ -1,0 +1,263 @@
+#include "engine/CallBackProcMdl.h"
+#include "engine/MainMdl.h"
+#include "engine/frmProgbar.h"
+#include "platform/MessageBox.h"
+#include "services/FileSystem.h"
+#include "services/PathText.h"
+
+#include "TestSettings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// The dropped-files mode driven in-process over the shipped archiver libraries and real fixtures, with the
+// message boxes and dialogs answered through their seams.
+class TstDropMode : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void extractsEveryFile();
+    void passwordAskedForEncryptedRar();
+    void nothingModeIdentifiesOnly();
+    void testModeOneReport();
+    void listModeWritesListFiles();
+    void noOutputFolder_data();
+    void noOutputFolder();
+    void removableQuestion();
+    void expandOrder();
+    void abortYesStopsRun();
+
+private:
+    QString fixture(const QString& name) const { return QStringLiteral(BRSK_FIXTURES_DIR "/") + name; }
+    void settings(int mode, int path = 4, const QString& extra = QString());
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QTemporaryDir dir_;
+    QString out_;
+};
+
+void TstDropMode::init()
+{
+    out_ = dir_.path() + QStringLiteral("/out put/");
+    QDir(out_).removeRecursively();
+    MainMdl::SetCancelFlag(0);
+    MainMdl::SetInputDialogHook({});
+    MainMdl::SetLogWindowHook({});
+}
+
+void TstDropMode::cleanup() { frmProgbar::Unload(); }
+
+void TstDropMode::settings(int mode, int path, const QString& extra)
+{
+    WriteTestSettings(QStringLiteral("[Gene_02]\nDropMode=%1\nDropPath=%2\nUserDropPath=%3\n%4")
+                          .arg(mode)
+                          .arg(path)
+                          .arg(out_, extra));
+}
+
+void TstDropMode::extractsEveryFile()
+{
+    settings(1);
+    // A split set of two numbered parts, a folder holding an archive, and a path that names nothing.
+    const QString parts = dir_.path() + QStringLiteral("/parts/");
+    QDir().mkpath(parts);
+    for (const auto& [name, bytes] : {std::pair{"data.bin.001", "first half,"}, std::pair{"data.bin.002", "second half"}}) {
+        QFile f(parts + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString folder = dir_.path() + QStringLiteral("/folder/");
+    QDir().mkpath(folder);
+    QVERIFY(QFile::copy(fixture("lzh/lh6.lzh"), folder + "lh6.lzh"));
+
+    platform::MessageBoxRecorder boxes;
+    const bool windowLeft = MainMdl::Main({fixture("lzh/level1.lzh"), fixture("cab/mszip.cab"), fixture("rar/plain5.rar"),
+                                           fixture("rar/traversal4.rar"), parts + "data.bin.001",
+                                           dir_.path() + "/no such file.lzh", folder});
+    QVERIFY(!windowLeft);
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QCOMPARE(boxes.calls.back().text, QStringLiteral("処理が終了しました。"));
+    QCOMPARE(boxes.calls.back().style, 64);
+    QCOMPARE(boxes.calls.back().title, QStringLiteral("Brosskandelar"));
+
+    const QString src = fixture("lzh/src/");
+    for (const char* name : {"sub/numbers.txt", "予定表/ソフト.txt"})
+        QCOMPARE(read(out_ + QString::fromUtf8(name)), read(src + QString::fromUtf8(name)));
+    QCOMPARE(read(out_ + "a.txt"), QByteArray("alpha\n"));
+    QCOMPARE(read(out_ + "sub/b.txt"), QByteArray("bravo in a folder\n"));
+    QCOMPARE(read(out_ + "日本語.txt"), QByteArray("nihongo\n"));
+    QCOMPARE(read(out_ + "docs/readme.txt"), QByteArray("read me\n"));
+    QCOMPARE(read(out_ + "hello.txt"), QByteArray("hello from a stored entry\n"));   // the later archive wins
+    QCOMPARE(read(out_ + "ok.txt"), QByteArray("ok\n"));
+    QCOMPARE(read(out_ + "data.bin"), QByteArray("first half,second half"));
+    // Hostile names stay inside the output folder.
+    QVERIFY(!QFile::exists(dir_.path() + "/evil.txt"));
+    QVERIFY(!QFile::exists(dir_.path() + "/evil2.txt"));
+    QDirIterator it(dir_.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        QVERIFY2(!p.contains("evil"), qPrintable(p));
+    }
+}
+
+void TstDropMode::passwordAskedForEncryptedRar()
+{
+    settings(1);
+    int asked = 0;
+    MainMdl::SetInputDialogHook([&](const QString& title, const QString& prompt, bool mask,
+                                    const QString& def) -> std::optional<QString> {
+        ++asked;
+        [&] {
+            QCOMPARE(title, QStringLiteral("パスワード入力"));
+            QCOMPARE(prompt, QStringLiteral("パスワードを入力してください"));
+            QVERIFY(mask);
+            QCOMPARE(def, QString());
+        }();
+        return std::nullopt;   // Cancel: extract with an empty password
+    });
+    platform::MessageBoxRecorder boxes;
+    MainMdl::Main({fixture("rar/encfirst4.rar")});
+    QCOMPARE(asked, 1);
+    QCOMPARE(boxes.calls.size(), size_t(2));
+    QCOMPARE(boxes.calls[0].text, QStringLiteral("パスワードが設定されていません。"));
+    QCOMPARE(boxes.calls[1].text, QStringLiteral("処理が終了しました。"));
+    QVERIFY(!QFile::exists(out_ + "open.txt"));
+}
+
+void TstDropMode::nothingModeIdentifiesOnly()
+{
+    settings(0);
+    platform::MessageBoxRecorder boxes;
+    MainMdl::Main({fixture("lzh/level1.lzh"), fixture("cab/mszip.cab")});
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QCOMPARE(boxes.calls[0].text, QStringLiteral("処理が終了しました。"));
+    QVERIFY(!QFileInfo::exists(out_));
+}
+
+void TstDropMode::testModeOneReport()
+{
+    settings(2);
+    QStringList reports;
+    MainMdl::SetLogWindowHook([&](const QString& text) { reports.append(text); });
+    const QString odd = dir_.path() + "/plain.txt";
+    {
+        QFile f(odd);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("just text\n");
+    }
+    platform::MessageBoxRecorder boxes;
+    MainMdl::Main({fixture("lzh/level1.lzh"), odd, fixture("rar/badcrc4.rar")});
+    QCOMPARE(reports.size(), 1);
+    const QString report = reports[0];
+    const qsizetype a = report.indexOf("【" + fixture("lzh/level1.lzh") + "】\r\n");
+    const qsizetype b = report.indexOf("【" + odd + "】\r\n→正当性検査は出来ません。\r\n");
+    const qsizetype c = report.indexOf("【" + fixture("rar/badcrc4.rar") + "】\r\n");
+    QVERIFY2(a == 0 && b > a && c > b, qPrintable(report));
+    QVERIFY(report.mid(c).contains("3\t:Total Number\r\n2\t:NotErrorFiles\r\n1\t:ErrorFiles"));
+    QVERIFY(!report.contains(QRegularExpression("[^\r]\n")));   // CR LF line ends throughout
+    QCOMPARE(boxes.calls.back().text, QStringLiteral("処理が終了しました。"));
+}
+
+void TstDropMode::listModeWritesListFiles()
+{
+    settings(3);
+    platform::MessageBoxRecorder boxes;
+    MainMdl::Main({fixture("lzh/level1.lzh"), fixture("cab/mszip.cab"), fixture("rar/plain4.rar")});
+    QVERIFY(read(out_ + "level1.txt").contains("numbers.txt"));
+    QVERIFY(read(out_ + "mszip.txt").contains("big.txt"));
+    QVERIFY(!QFile::exists(out_ + "plain4.txt"));   // RAR is not listed to a file
+    QCOMPARE(boxes.calls.size(), size_t(1));
+}
+
+void TstDropMode::noOutputFolder_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("windowStarted");
+    QTest::newRow("no") << platform::kAnswerNo << false;
+    QTest::newRow("yes") << platform::kAnswerYes << true;
+}
+
+void TstDropMode::noOutputFolder()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, windowStarted);
+    settings(1, 7);
+    bool started = false;
+    MainMdl::SetWindowedStartHook([&] { started = true; });
+    platform::MessageBoxRecorder boxes({answer});
+    MainMdl::Main({fixture("lzh/level1.lzh")});
+    MainMdl::SetWindowedStartHook({});
+    QCOMPARE(started, windowStarted);
+    QCOMPARE(boxes.calls.size(), size_t(2));
+    QCOMPARE(boxes.calls[0].text, QStringLiteral("出力先を取得できませんでした。Brosskandelarを起動しますか。"));
+    QCOMPARE(boxes.calls[0].style, 68);
+    QCOMPARE(boxes.calls[1].text, QStringLiteral("処理が終了しました。"));
+    QVERIFY(!QFileInfo::exists(out_));
+}
+
+void TstDropMode::removableQuestion()
+{
+    settings(1, 4, QStringLiteral("QRMedia=1\n"));
+    const QString root = FuncMdl::GetDriveRoot(dir_.path() + "/");
+    const bool fixed = FuncMdl::GetDriveTypeNo(root) == 3;
+    platform::MessageBoxRecorder boxes({fixed ? platform::kAnswerOk : platform::kAnswerNo});
+    MainMdl::Main({fixture("lzh/level1.lzh")});
+    if (fixed) {
+        QCOMPARE(boxes.calls.size(), size_t(1));
+        QVERIFY(QFile::exists(out_ + "hello.txt"));
+    } else {
+        QCOMPARE(boxes.calls.size(), size_t(2));
+        QCOMPARE(boxes.calls[0].text,
+                 QStringLiteral("出力先が ") + FuncMdl::GetDriveTypeName(root) + QStringLiteral(" ですがよろしいですか？"));
+        QCOMPARE(boxes.calls[0].style, 68);
+        QVERIFY(!QFileInfo::exists(out_));
+    }
+}
+
+void TstDropMode::expandOrder()
+{
+    const QString base = dir_.path() + "/tree/";
+    for (const char* p : {"one/a.txt", "one/sub/b.txt", "one/.hidden", "two/c.txt", "single.txt"}) {
+        const QString path = base + QString::fromUtf8(p);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QStringList files;
+    MainMdl::ExpandDropArguments({base + "one", base + "single.txt", base + "missing", base + "two/"}, files);
+    QCOMPARE(files.size(), 5);
+    QStringList first = files.mid(0, 3);
+    first.sort();
+    QCOMPARE(first, QStringList({base + "one/.hidden", base + "one/a.txt", base + "one/sub/b.txt"}));
+    QCOMPARE(files[3], base + "single.txt");
+    QCOMPARE(files[4], base + "two/c.txt");
+}
+
+void TstDropMode::abortYesStopsRun()
+{
+    settings(1);
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
+    // The abort button is pressed while the run yields (the first yield comes while the paths are expanded).
+    QTimer::singleShot(0, [] {
+        if (frmProgbar* w = frmProgbar::Loaded())
+            w->Command1->click();
+    });
+    MainMdl::Main({fixture("lzh/level1.lzh"), fixture("cab/mszip.cab")});
+    QCOMPARE(boxes.calls.size(), size_t(2));
+    QCOMPARE(boxes.calls[0].style, 51);
+    QCOMPARE(boxes.calls[1].text, QStringLiteral("処理が終了しました。"));
+    QVERIFY(!QFile::exists(out_ + "a.txt"));
+    QCOMPARE(MainMdl::GetCancelFlag(), int16_t(0));   // honoured, so cleared
+}
+
+QTEST_MAIN(TstDropMode)
+#include "tst_dropmode.moc"

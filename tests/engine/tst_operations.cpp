@@ -1,0 +1,316 @@
+#include "engine/ArcType.h"
+#include "engine/ClsArcCmd.h"
+#include "engine/MainMdl.h"
+#include "engine/Operations.h"
+#include "engine/ResponseFile.h"
+#include "engine/frmProgbar.h"
+#include "platform/MessageBox.h"
+#include "services/SpecialFolders.h"
+
+#include "FakeArchivers.h"
+#include "TestSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The operations by type code: which library and command each type gets, which types each operation serves,
+// and what it writes or answers.
+class TstOperations : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { frmProgbar::Unload(); }
+    void listToFile_data();
+    void listToFile();
+    void listOverwriteAsks();
+    void testReport_data();
+    void testReport();
+    void aceTestPassword();
+    void extractWhole_data();
+    void extractWhole();
+    void extractMatching_data();
+    void extractMatching();
+    void entryCount();
+    void cabDeleteRepacksWithoutStrangers();
+
+private:
+    QTemporaryDir dir_;
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+void TstOperations::init()
+{
+    WriteTestSettings(QString());
+    MainMdl::SetInputDialogHook({});
+}
+
+void TstOperations::listToFile_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("lineCode");
+    QTest::addColumn<QString>("command");   // "" when nothing is run
+    QTest::addColumn<QByteArray>("written");
+    const QByteArray report = "a\nb\r\nc\n";
+    QTest::newRow("lzh as written") << 1 << 0 << "Unlha|l" << report;
+    QTest::newRow("zip CR LF") << 2 << 0 << "UnZip|-l" << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("zip LF") << 2 << 1 << "UnZip|-l" << report;
+    QTest::newRow("zip CR") << 2 << 2 << "UnZip|-l" << QByteArray("a\rb\r\rc\r");
+    QTest::newRow("cab") << 3 << 2 << "Cab|-l" << report;
+    QTest::newRow("arj") << 8 << 0 << "Unarj|l" << report;
+    QTest::newRow("rar nothing") << 4 << 0 << "" << QByteArray("<missing>");
+    QTest::newRow("tar nothing") << 11 << 0 << "" << QByteArray("<missing>");
+}
+
+void TstOperations::listToFile()
+{
+    QFETCH(int, type);
+    QFETCH(int, lineCode);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, written);
+    WriteTestSettings(QStringLiteral("[ListFile]\nLineCode=%1\n").arg(lineCode));
+    FakeArchivers fake;
+    fake.setReport("a\nb\r\nc\n");
+    const QString out = dir_.path() + QStringLiteral("/lists %1/new/a.txt").arg(type);
+    ClassMdl::ListArchiveToFile(QStringLiteral("/in/a.arc"), 9, out, type);
+    QCOMPARE(read(out), written);
+    QCOMPARE(fake.logLines().value(0).section(' ', 0, 0), command);
+    QCOMPARE(QFileInfo::exists(QFileInfo(out).absolutePath()), !command.isEmpty());
+}
+
+void TstOperations::listOverwriteAsks()
+{
+    FakeArchivers fake;
+    fake.setReport("new\n");
+    const QString out = dir_.path() + "/existing.txt";
+    {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a much longer old list\n");
+    }
+    WriteTestSettings(QStringLiteral("[ListFile]\nQOverWrite=1\n"));
+    {
+        platform::MessageBoxRecorder boxes({platform::kAnswerYes});
+        ClassMdl::ListArchiveToFile(QStringLiteral("/in/a.lzh"), 0, out, 1);
+        QCOMPARE(boxes.calls.size(), size_t(1));
+        QCOMPARE(read(out), QByteArray("new\n"));
+    }
+    WriteTestSettings(QStringLiteral("[ListFile]\nQOverWrite=5\n"));   // out of range reads 0: no question
+    fake.setReport("newer\n");
+    platform::MessageBoxRecorder boxes;
+    ClassMdl::ListArchiveToFile(QStringLiteral("/in/a.lzh"), 0, out, 1);
+    QCOMPARE(boxes.calls.size(), size_t(0));
+    QCOMPARE(read(out), QByteArray("newer\n"));
+}
+
+void TstOperations::testReport_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("command");   // "" when no test runs
+    QTest::newRow("lzh") << 1 << "Unlha|t -gm1";
+    QTest::newRow("zip") << 2 << "UnZip|-t";
+    QTest::newRow("cab") << 3 << "Cab|-c";
+    QTest::newRow("bga") << 5 << "Bga|t";
+    QTest::newRow("arj") << 8 << "Unarj|-t";
+    QTest::newRow("tar") << 11 << "Tar|-t -i -f";
+    QTest::newRow("yz1") << 6 << "";
+    QTest::newRow("ish") << 9 << "";
+    QTest::newRow("gca") << 10 << "";
+    QTest::newRow("lz") << 12 << "";
+    QTest::newRow("split") << 56 << "";
+    QTest::newRow("unknown") << 0 << "";
+}
+
+void TstOperations::testReport()
+{
+    QFETCH(int, type);
+    QFETCH(QString, command);
+    FakeArchivers fake;
+    fake.setReport("ok a\nok b\n");
+    fake.setResult(0x800C);
+    const QString file = QStringLiteral("/in/a b.arc");
+    const QString block = ClassMdl::TestArchiveReport(file, 3, type);
+    if (command.isEmpty()) {
+        QCOMPARE(block, QStringLiteral("【/in/a b.arc】\r\n→正当性検査は出来ません。\r\n"));
+        QCOMPARE(ClassMdl::GetLastTestError(), 0);
+        QCOMPARE(fake.log(), QString());
+    } else {
+        QCOMPARE(block, QStringLiteral("【/in/a b.arc】\r\nok a\r\nok b\r\n\r\n"));
+        QCOMPARE(ClassMdl::GetLastTestError(), 0x800C);
+        QCOMPARE(fake.logLines().value(0), command + " \"/in/a b.arc\" ");
+    }
+}
+
+void TstOperations::aceTestPassword()
+{
+    FakeArchivers fake;
+    const QString path = dir_.path() + "/locked.ace";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    fake.archiveAdd("x.txt", 0, 0, 0, 131);
+    int asked = 0;
+    MainMdl::SetInputDialogHook([&](const QString& title, const QString&, bool mask, const QString&) -> std::optional<QString> {
+        ++asked;
+        [&] {
+            QCOMPARE(title, QStringLiteral("パスワード入力"));
+            QVERIFY(mask);
+        }();
+        return QStringLiteral("secret");
+    });
+    const QString block = ClassMdl::TestArchiveReport(path, 0, ArcTypeAce);
+    QCOMPARE(asked, 1);
+    QVERIFY(fake.log().contains("password|secret"));
+    QCOMPARE(ClassMdl::GetLastTestError(), 0);   // the typed password made the entry test sound
+    QVERIFY(block.contains("1\t:No ErrorFiles"));
+}
+
+void TstOperations::extractWhole_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("line");    // "" when no command line is expected
+    QTest::addColumn<bool>("folderMade");
+    QTest::newRow("lzh") << 1 << "" << "Unlha|x -m1 -x1 -jf0 -n1 -gp0 -a1 /in/a.lzh \"%1\" " << true;
+    QTest::newRow("zip switches") << 2 << "[ArcSetting_01]\nUnZipOverWrite=1\n" << "UnZip|-x --i -o /in/a.lzh \"%1\" " << true;
+    QTest::newRow("cab") << 3 << "" << "Cab|-x -i /in/a.lzh \"%1\" " << true;
+    QTest::newRow("bga") << 5 << "" << "Bga|x -i -a /in/a.lzh \"%1\" " << true;
+    QTest::newRow("yz1") << 6 << "" << "Yz1|x -i /in/a.lzh \"%1\" " << true;
+    QTest::newRow("arj") << 8 << "" << "Unarj|x -i+ /in/a.lzh \"%1\" " << true;
+    QTest::newRow("gca") << 10 << "" << "UnGCA|e -yx1 -sx1 /in/a.lzh \"%1\" " << true;
+    QTest::newRow("tar") << 11 << "" << "Tar|-xvf /in/a.lzh \"%1\" " << true;
+    QTest::newRow("unknown") << 0 << "" << "" << false;
+    QTest::newRow("image") << 20 << "" << "" << false;
+    QTest::newRow("no access") << 200 << "" << "" << false;
+    QTest::newRow("upx") << 21 << "" << "" << false;
+}
+
+void TstOperations::extractWhole()
+{
+    QFETCH(int, type);
+    QFETCH(QString, ini);
+    QFETCH(QString, line);
+    QFETCH(bool, folderMade);
+    WriteTestSettings(ini);
+    FakeArchivers fake;
+    const QString out = dir_.path() + QStringLiteral("/whole %1/").arg(type);
+    QCOMPARE(ClassMdl::ExtractWholeArchive(QStringLiteral("/in/a.lzh"), 4, out, type), QString());
+    QCOMPARE(fake.logLines().value(0), line.isEmpty() ? QString() : line.arg(out));
+    QCOMPARE(QFileInfo::exists(out), folderMade);
+    QCOMPARE(fake.owners(), 0);   // every callback released after its command
+
+    if (!line.isEmpty()) {
+        fake.setResult(0x8019);
+        QCOMPARE(ClassMdl::ExtractWholeArchive(QStringLiteral("/in/a.lzh"), 4, out, type),
+                 QStringLiteral("アーカイブファイルではありません"));
+    }
+}
+
+void TstOperations::extractMatching_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("lzh") << 1 << "Unlha|e -a1 -x0 -m1 -u0 /in/a /o/ @list";
+    QTest::newRow("zip") << 2 << "UnZip|-x -j -o /in/a /o/ @list";
+    QTest::newRow("cab") << 3 << "Cab|-x -j -o /in/a /o/ @list";
+    QTest::newRow("bga") << 5 << "Bga|x -a -j -o /in/a /o/ @list";
+    QTest::newRow("arj") << 8 << "Unarj|e /in/a /o/ @list";
+    QTest::newRow("ish") << 9 << "Ish|/in/a /Y @list /f=/o/";
+    QTest::newRow("tar") << 11 << "Tar|-x /in/a /o/ @list";
+    QTest::newRow("rar unsupported") << 4 << "";
+    QTest::newRow("yz1 unsupported") << 6 << "";
+}
+
+void TstOperations::extractMatching()
+{
+    QFETCH(int, type);
+    QFETCH(QString, line);
+    FakeArchivers fake;
+    platform::MessageBoxRecorder boxes;
+    ClassMdl::CurrentFileType = type;
+    const QString made = dir_.path() + QStringLiteral("/matching %1/").arg(type);
+    // The folder argument is created as given and passed on as given.
+    const QString answer = ClassMdl::ExtractMatchingEntries(QStringLiteral("/in/a"), 2, made, QStringLiteral("@list"));
+    QCOMPARE(answer, QString());
+    QVERIFY(QFileInfo::exists(made));
+    QString logged = fake.logLines().value(0);
+    logged.replace(made, QStringLiteral("/o/"));
+    QCOMPARE(logged, line);
+    QCOMPARE(boxes.calls.size(), size_t(line.isEmpty() ? 1 : 0));
+    if (line.isEmpty()) {
+        QCOMPARE(boxes.calls[0].text, QStringLiteral("申し訳ありませんがまだサポートされていません。ｍ(_ _)ｍ"));
+        QCOMPARE(boxes.calls[0].style, 64);
+    }
+    ClassMdl::CurrentFileType = 0;
+}
+
+void TstOperations::entryCount()
+{
+    ClassMdl::CurrentFileType = ArcTypeMsCompress;
+    QCOMPARE(ClassMdl::GetArchiveEntryCount(QStringLiteral("/nowhere/at/all.ex_"), 0), 1);   // never opened
+    ClassMdl::CurrentFileType = ArcTypeIsh;
+    QCOMPARE(ClassMdl::GetArchiveEntryCount(QStringLiteral("/nowhere"), 0), 0);
+    ClassMdl::CurrentFileType = 55;
+    QCOMPARE(ClassMdl::GetArchiveEntryCount(QStringLiteral("/nowhere"), 0), 0);
+    ClassMdl::CurrentFileType = ArcTypeLzh;
+    QCOMPARE(ClassMdl::GetArchiveEntryCount(QStringLiteral(BRSK_FIXTURES_DIR "/lzh/level1.lzh"), 0), 3);
+    ClassMdl::CurrentFileType = 0;
+}
+
+void TstOperations::cabDeleteRepacksWithoutStrangers()
+{
+    // Real cab32: a file opened from the contents list lies in the work folder, and a hostile name in the
+    // response file points out of the extraction folder; neither may be touched.
+    const QString work = ClassMdl::GetTempFolder(true, true);
+    QDir().mkpath(work);
+    {
+        QFile opened(work + "opened.txt");
+        QVERIFY(opened.open(QIODevice::WriteOnly));
+        opened.write("opened from the list\n");
+        QFile sentinel(ClassMdl::GetTempFolder(true, false) + "sentinel.txt");
+        QVERIFY(sentinel.open(QIODevice::WriteOnly));
+    }
+    const QString cab = dir_.path() + "/edit me.cab";
+    QVERIFY(QFile::copy(QStringLiteral(BRSK_FIXTURES_DIR "/cab/mszip.cab"), cab));
+    ClassMdl::WriteResponseFile({QStringLiteral("a.txt"), QStringLiteral("../../sentinel.txt")});
+
+    ClsArcCmd del;
+    del.strFileName(cab);
+    del.strOutPut(QStringLiteral("@") + ClassMdl::GetResponseFilePath());
+    del.DeleteFileCab();
+    QCOMPARE(del.GetErrorNumber(), 0);
+
+    ClsArcCmd list;
+    list.strFileName(cab);
+    list.strCommand(QStringLiteral("-l"));
+    list.BufferSize(65536);
+    list.CommandCab();
+    const QString listing = list.ResultBuffer();
+    QVERIFY2(listing.contains("big.txt") && listing.contains("b.txt") && listing.contains("日本語.txt"), qPrintable(listing));
+    QVERIFY2(!listing.contains(QRegularExpression("(^|[ /])a\\.txt")), qPrintable(listing));
+    QVERIFY(!listing.contains("opened.txt"));
+    QVERIFY(QFile::exists(work + "opened.txt"));
+    QVERIFY(QFile::exists(ClassMdl::GetTempFolder(true, false) + "sentinel.txt"));
+    QCOMPARE(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());   // no folder left behind
+
+    // A failed extraction step leaves the archive byte for byte as it was.
+    const QByteArray before = read(cab);
+    QVERIFY(QFile::copy(QStringLiteral(BRSK_FIXTURES_DIR "/cab/truncated.cab"), dir_.path() + "/broken.cab"));
+    const QByteArray brokenBefore = read(dir_.path() + "/broken.cab");
+    ClsArcCmd bad;
+    bad.strFileName(dir_.path() + "/broken.cab");
+    bad.strOutPut(QStringLiteral("@") + ClassMdl::GetResponseFilePath());
+    bad.DeleteFileCab();
+    QVERIFY(bad.GetErrorNumber() != 0);
+    QCOMPARE(read(dir_.path() + "/broken.cab"), brokenBefore);
+    QCOMPARE(read(cab), before);
+}
+
+QTEST_MAIN(TstOperations)
+#include "tst_operations.moc"
