@@ -129,6 +129,7 @@ frmMain::frmMain()
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
     BuildMenus();
+    ResizeToDesign();
     Form_Initialize();
 }
 
@@ -247,7 +248,12 @@ void frmMain::BuildControls()
     TFile->SetEnabled(true);
 
     client_->setMinimumSize(1, 1);
-    client_->resize(Twips::ToPixels(kDesignClientWidth), Twips::ToPixels(kDesignClientHeight));
+}
+
+void frmMain::ResizeToDesign()
+{
+    // The window is never saved with its size: every run starts with the design client area.
+    resize(Twips::ToPixels(kDesignClientWidth), Twips::ToPixels(kDesignClientHeight) + menuBar()->sizeHint().height());
 }
 
 void frmMain::BuildMenus()

@@ -178,6 +178,7 @@ private:
     frmMain();
     void BuildControls();
     void BuildMenus();
+    void ResizeToDesign();
     void Form_Initialize();
     void Form_Load();
     void InitializeMainForm();
