@@ -3,6 +3,7 @@
 //   brsk_bench_driver extract-zip <archive> <folder/>   UnZip "-x -o"
 //   brsk_bench_driver extract-tar <archive> <folder/>   Tar "-x"
 //   brsk_bench_driver list-zip <archive>                UnZipOpenArchive, FindFirst/FindNext; prints the count
+//   brsk_bench_driver has <library> <entry point>        0 when the library is there with that entry point
 #include "ArchiverCommon.h"
 #include "platform/ArchiverLoader.h"
 
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
         return Extract("Tar32.dll", "Tar", "-x", argv[2], argv[3]);
     if (argc == 3 && !std::strcmp(argv[1], "list-zip"))
         return ListZip(argv[2]);
+    if (argc == 4 && !std::strcmp(argv[1], "has"))
+        return platform::DllHasFunction(QString::fromUtf8(argv[2]), argv[3]) ? 0 : 2;
     std::fprintf(stderr, "usage: %s extract-zip|extract-tar <archive> <folder/> | list-zip <archive>\n", argv[0]);
     return 2;
 }

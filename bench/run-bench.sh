@@ -8,7 +8,7 @@ set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$src/build-bench}")"
 jobs=${BRSK_JOBS:-4}
-runs=${BRSK_BENCH_RUNS:-3}
+runs=${BRSK_BENCH_RUNS:-7}
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRSK_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target brsk_bench_driver brsk_archivers >/dev/null
@@ -20,11 +20,11 @@ trap 'rm -rf "$work"' EXIT
 
 echo "making inputs in $work ..."
 mkdir -p "$work/tree"
-# 200 MB: incompressible, text-like and highly repetitive data in files of 1 to 16 MB, in a few folders
+# About 200 MB: incompressible, text-like and highly repetitive data in files of 1 to 16 MB, in a few folders
 for i in $(seq 1 8); do
   mkdir -p "$work/tree/d$((i % 3))"
   head -c $(( (i % 4 + 1) * 4 ))M /dev/urandom > "$work/tree/d$((i % 3))/random$i.bin"
-  seq -f "line %.0f of a text file that compresses like source code or a log" 1 $((250000 * (i % 3 + 1))) \
+  seq -f "line %.0f of a text file that compresses like source code or a log" 1 $((100000 * (i % 3 + 1))) \
     > "$work/tree/d$((i % 3))/text$i.txt"
 done
 head -c 16M /dev/zero > "$work/tree/zeros.bin"
@@ -41,17 +41,29 @@ printf 'data %s MB; big.zip %s MB; big.tar.gz %s MB; many.zip %s MB\n' "$total" 
   "$(du -m "$work/big.zip" | cut -f1)" "$(du -m "$work/big.tar.gz" | cut -f1)" "$(du -m "$work/many.zip" | cut -f1)"
 
 now() { date +%s.%N; }
-# best of $runs wall-clock seconds of a command; the output folder is emptied before each run
-best() {
-  local best_time="" t0 t1 t
-  for _ in $(seq 1 "$runs"); do
-    rm -rf "$work/out" && mkdir -p "$work/out"
-    sync
-    t0=$(now); "$@" >/dev/null; t1=$(now)
-    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
-    if [ -z "$best_time" ] || awk -v t="$t" -v b="$best_time" 'BEGIN { exit !(t < b) }'; then best_time=$t; fi
+# seconds of one run; the output folder is emptied (and the disk synced) before it
+time_once() {
+  local t0 t1
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  sync
+  t0=$(now); "$@" >/dev/null; t1=$(now)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }'
+}
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+# best of $runs for our command and for bsdtar's, taken in turns so that a busy machine hurts both alike;
+# sets ours and theirs
+pair() {  # <verify label> <our command...> -- <bsdtar command...>
+  local label=$1 i; shift
+  local -a a=() b=()
+  while [ "$1" != -- ]; do a+=("$1"); shift; done; shift
+  b=("$@")
+  ours=""; theirs=""
+  for i in $(seq 1 "$runs"); do
+    ours=$(min "$ours" "$(time_once "${a[@]}")")
+    if [ -n "$label" ]; then verify "$label"; fi
+    theirs=$(min "$theirs" "$(time_once "${b[@]}")")
+    if [ -n "$label" ]; then verify bsdtar; fi
   done
-  echo "$best_time"
 }
 verify() {  # the extracted tree must equal the source tree
   diff -r "$work/tree" "$work/out" >/dev/null || { echo "FAILED: $1 extracted something else" >&2; exit 1; }
@@ -67,17 +79,24 @@ report() {  # name ours theirs goal
   [ "$ok" = 1 ] || status=1
 }
 
-zip_ours=$(best "$driver" extract-zip "$work/big.zip" "$work/out/"); verify UnZip
-zip_bsd=$(best bsdtar -xf "$work/big.zip" -C "$work/out"); verify bsdtar
-tar_ours=$(best "$driver" extract-tar "$work/big.tar.gz" "$work/out/"); verify Tar
-tar_bsd=$(best bsdtar -xf "$work/big.tar.gz" -C "$work/out"); verify bsdtar
-count=$("$driver" list-zip "$work/many.zip")
-[ "$count" = 100000 ] || { echo "FAILED: listing delivered $count entries" >&2; exit 1; }
-list_ours=$(best "$driver" list-zip "$work/many.zip")
-list_bsd=$(best bsdtar -tvf "$work/many.zip")
+have_zip=0; have_tar=0
+"$driver" has UnZip32.dll UnZip && have_zip=1 || echo "unzip32.so is not built: the ZIP rows are left out"
+"$driver" has Tar32.dll Tar && have_tar=1 || echo "tar32.so is not built: the TAR row is left out"
+if [ $have_zip = 1 ]; then
+  pair UnZip "$driver" extract-zip "$work/big.zip" "$work/out/" -- bsdtar -xf "$work/big.zip" -C "$work/out"
+  zip_ours=$ours; zip_bsd=$theirs
+  count=$("$driver" list-zip "$work/many.zip")
+  [ "$count" = 100000 ] || { echo "FAILED: listing delivered $count entries" >&2; exit 1; }
+  pair "" "$driver" list-zip "$work/many.zip" -- bsdtar -tvf "$work/many.zip"
+  list_ours=$ours; list_bsd=$theirs
+fi
+if [ $have_tar = 1 ]; then
+  pair Tar "$driver" extract-tar "$work/big.tar.gz" "$work/out/" -- bsdtar -xf "$work/big.tar.gz" -C "$work/out"
+  tar_ours=$ours; tar_bsd=$theirs
+fi
 
 echo
-report "extract zip (UnZip)" "$zip_ours" "$zip_bsd" 1.15
-report "extract tar.gz (Tar)" "$tar_ours" "$tar_bsd" 1.15
-report "list 100k zip" "$list_ours" "$list_bsd" 1.5
+if [ $have_zip = 1 ]; then report "extract zip (UnZip)" "$zip_ours" "$zip_bsd" 1.15; fi
+if [ $have_tar = 1 ]; then report "extract tar.gz (Tar)" "$tar_ours" "$tar_bsd" 1.15; fi
+if [ $have_zip = 1 ]; then report "list 100k zip" "$list_ours" "$list_bsd" 1.5; fi
 exit $status

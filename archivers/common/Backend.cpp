@@ -135,16 +135,25 @@ int64_t FromDosStamp(uint16_t date, uint16_t time)
 {
     if (date == 0)
         return 0;
+    // mktime looks at the time-zone file on every call: entries of one hour share the start of that hour.
+    thread_local uint32_t cachedHour = 0;
+    thread_local int64_t cachedBase = 0;
+    const uint32_t hourKey = (uint32_t(date) << 5) | ((time >> 11) & 0x1F);
+    const int64_t inHour = ((time >> 5) & 0x3F) * 60 + (time & 0x1F) * 2;
+    if (cachedHour == hourKey + 1)
+        return cachedBase + inHour;
     struct tm tm {};
     tm.tm_year = ((date >> 9) & 0x7F) + 80;
     tm.tm_mon = ((date >> 5) & 0x0F) - 1;
     tm.tm_mday = date & 0x1F;
     tm.tm_hour = (time >> 11) & 0x1F;
-    tm.tm_min = (time >> 5) & 0x3F;
-    tm.tm_sec = (time & 0x1F) * 2;
     tm.tm_isdst = -1;
     const time_t t = mktime(&tm);
-    return t == time_t(-1) ? 0 : int64_t(t);
+    if (t == time_t(-1))
+        return 0;
+    cachedHour = hourKey + 1;
+    cachedBase = int64_t(t);
+    return cachedBase + inHour;
 }
 
 std::string AttributeText(const Entry& e)

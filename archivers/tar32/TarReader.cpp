@@ -4,6 +4,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,12 +12,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace tar {
 
 namespace {
 
-constexpr size_t kReadBlock = 256 * 1024;
+// 64 KiB reads measured faster than 256 KiB ones: the buffer stays in the cache while the kernel copies into it.
+constexpr size_t kReadBlock = 64 * 1024;
 
 int TypeOf(int format, int filter)
 {
@@ -233,6 +236,55 @@ std::string LoneEntryName(const std::string& archivePath)
     if (dot != std::string::npos && dot > 0)
         name.erase(dot);
     return name;
+}
+
+int VerifyGzipStream(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ARC_ERR_CANNOT_OPEN;
+    std::vector<unsigned char> in(kReadBlock), out(kReadBlock);
+    z_stream z {};
+    int result = inflateInit2(&z, 16 + MAX_WBITS) == Z_OK ? ARC_OK : ARC_ERR_READ; // 16: gzip framing
+    bool inMember = true;
+    while (result == ARC_OK) {
+        if (z.avail_in == 0) {
+            const ssize_t n = read(fd, in.data(), in.size());
+            if (n < 0) {
+                result = ARC_ERR_READ;
+                break;
+            }
+            if (n == 0) {
+                if (inMember)
+                    result = ARC_ERR_READ; // the stream ends inside a member
+                break;
+            }
+            z.next_in = in.data();
+            z.avail_in = uInt(n);
+        }
+        if (!inMember) {
+            // Another member follows, or the zero padding some tools append.
+            if (z.next_in[0] == 0) {
+                ++z.next_in;
+                --z.avail_in;
+                continue;
+            }
+            inflateReset(&z);
+            inMember = true;
+        }
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        const int r = inflate(&z, Z_NO_FLUSH);
+        if (r == Z_STREAM_END)
+            inMember = false;
+        else if (r == Z_DATA_ERROR)
+            result = z.msg && std::strstr(z.msg, "check") ? ARC_ERR_CHECKSUM : ARC_ERR_READ;
+        else if (r != Z_OK && r != Z_BUF_ERROR)
+            result = ARC_ERR_READ;
+    }
+    inflateEnd(&z);
+    close(fd);
+    return result;
 }
 
 int ArchiveType(const char* path)

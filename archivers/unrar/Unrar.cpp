@@ -32,7 +32,7 @@ struct RarArchive {
     rar::EntryFacts facts;
     std::string name;                       // decoded, "/" between folders
     bool pending = false;                   // a header was read and its entry not processed yet
-    std::string password;
+    std::string password;  // kept for the call's sake: libarchive cannot decrypt RAR data
     RarProcessDataProc dataProc = nullptr;
 
     ~RarArchive()
@@ -56,13 +56,8 @@ int ReadEntryData(RarArchive& ar, arc::DataSink* sink)
             break;
         crc = uint32_t(::crc32(crc, buf.data(), uInt(n)));
         total += uint64_t(n);
-        if (sink) {
-            int rc = sink->consume(buf.data(), size_t(n));
-            if (rc == ARC_ERR_DISK_FULL || rc == ARC_ERR_WRITE)
-                return RAR_EWRITE;
-            if (rc != 0)
-                return RAR_EWRITE;
-        }
+        if (sink && sink->consume(buf.data(), size_t(n)) != 0)
+            return RAR_EWRITE;
         // The callback is told of every block; an answer of 0 stops the entry, which is then not kept.
         if (ar.dataProc && ar.dataProc(buf.data(), int32_t(n)) == 0)
             return RAR_EWRITE;

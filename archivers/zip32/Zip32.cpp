@@ -4,6 +4,8 @@
 #include "Match.h"
 #include "ZipDelete.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 const arc::CommandRule kCommands[] = {{"-d", arc::Op::Other, true, 0}};
@@ -18,15 +20,18 @@ int Dispatch(arc::Job& job)
     }
     // Names are whole entry paths: "a.txt" deletes the a.txt at the top, never "sub/a.txt" as well.
     arc::EntryMatcher matcher(req.names, true, false);
+    // Progress runs over the archive's size: libzip reports the share of the new archive written.
+    struct stat st {};
+    const uint64_t size = ::stat(req.archive.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
     arc::Progress progress(job.library(), job.window());
-    bool stopped = progress.begin(req.archive, 100, req.archive);
+    bool stopped = progress.begin(req.archive, size, req.archive);
     std::vector<std::string> deleted;
     int rc = stopped ? ARC_ERR_STOPPED
                      : zipedit::DeleteEntries(
                            req.archive, [&](const std::string& name) { return matcher.matches(name); },
-                           [&](double done) { return progress.advance(uint64_t(done * 100)); }, deleted);
+                           [&](double done) { return progress.advance(uint64_t(done * double(size))); }, deleted);
     if (rc == 0)
-        progress.finish(100);
+        progress.finish(size);  // the archive is replaced by now: a stop asked here changes nothing
     for (const std::string& name : deleted)
         job.reportLine("削除", name);
     if (rc != 0)

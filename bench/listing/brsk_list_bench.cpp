@@ -1,5 +1,6 @@
 // Lists one archive through the contents lister into a shown list view, icons off, as the main window does for a
-// long archive, and prints the best wall-clock time of a few runs: "rows N best S autosize S".
+// long archive, and prints the best wall-clock time of a few runs: "rows N best S autosize S views S" (views: the
+// four view modes switched through once, each painted).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ int main(int argc, char* argv[])
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const int type = argc > 3 ? atoi(argv[3]) : int(ArcTypeZip);
-    double best = -1, bestSize = -1;
+    double best = -1, bestSize = -1, bestViews = -1;
     int rows = 0;
     for (int r = 0; r < runs; ++r) {
         ListView lv;
@@ -51,12 +52,20 @@ int main(int argc, char* argv[])
         t.restart();
         lv.LvAutoSizeColumns(lv.ColumnHeadersCount());
         const double sized = t.nsecsElapsed() / 1e9;
+        t.restart();
+        for (int view : {ListView::lvwIcon, ListView::lvwSmallIcon, ListView::lvwList, ListView::lvwReport}) {
+            lv.SetView(view);
+            app.processEvents();
+        }
+        const double views = t.nsecsElapsed() / 1e9;
+        if (bestViews < 0 || views < bestViews)
+            bestViews = views;
         rows = lv.ListItemsCount();
         if (best < 0 || listed < best)
             best = listed;
         if (bestSize < 0 || sized < bestSize)
             bestSize = sized;
     }
-    std::printf("rows %d best %.4f autosize %.4f\n", rows, best, bestSize);
+    std::printf("rows %d best %.4f autosize %.4f views %.4f\n", rows, best, bestSize, bestViews);
     return rows > 0 ? 0 : 1;
 }

@@ -34,9 +34,9 @@ for _ in $(seq 1 "$runs"); do
   t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
   if [ -z "$best_bsdtar" ] || awk -v t="$t" -v b="$best_bsdtar" 'BEGIN { exit !(t < b) }'; then best_bsdtar=$t; fi
 done
-read -r _ rows _ ours _ autosize < <("$build/bench/brsk_list_bench" "$work/many.zip" "$runs")
+read -r _ rows _ ours _ autosize _ views < <("$build/bench/brsk_list_bench" "$work/many.zip" "$runs")
 ratio=$(awk -v a="$ours" -v b="$best_bsdtar" 'BEGIN { printf "%.2f", a / b }')
-printf 'list 100000-entry ZIP: ours %ss (%s rows; fitting the columns %ss more), bsdtar -tvf %ss, ratio %s (goal <= 2.00)\n' \
-  "$ours" "$rows" "$autosize" "$best_bsdtar" "$ratio"
+printf 'list 100000-entry ZIP: ours %ss (%s rows; fitting the columns %ss more; four view modes %ss), bsdtar -tvf %ss, ratio %s (goal <= 2.00)\n' \
+  "$ours" "$rows" "$autosize" "$views" "$best_bsdtar" "$ratio"
 [ "$rows" = 100000 ] || { echo "FAILED: listed $rows rows" >&2; exit 1; }
 awk -v r="$ratio" 'BEGIN { exit !(r <= 2.0) }' || { echo "goal missed" >&2; exit 1; }

@@ -1,8 +1,8 @@
 #include "engine/ClsArcCmd.h"
 
+#include "ArchiverCommon.h"
 #include "engine/ArcProbe.h"
 #include "platform/ArchiverLoader.h"
-#include "services/IniAccess.h"
 #include "services/PathText.h"
 
 #include <QByteArray>
@@ -14,9 +14,6 @@ using FuncMdl::CutAtNull;
 using FuncMdl::QuotePath;
 
 namespace {
-
-using CommandFn = int (*)(intptr_t hwnd, const char* cmdLine, char* out, uint32_t outSize);
-using IshFn = int (*)(intptr_t hwnd, const char* cmdLine);
 
 constexpr int32_t kTestBuffer = 65536;
 
@@ -35,7 +32,7 @@ QString ClsArcCmd::commonTail() const
 int32_t ClsArcCmd::callCommand(const ArcProbe::Spec& p, const QString& line, int32_t bufferLength, QString* report)
 {
     platform::ArchiverLibrary lib(QLatin1String(p.dll));
-    const auto fn = lib.resolve<CommandFn>(p.entry);
+    const auto fn = lib.resolve<ArcCommandFn>(p.entry);
     if (!fn)
         // The probe just found it; a library that vanished in between is reported as not loadable.
         return 0x8018;
@@ -63,6 +60,7 @@ void ClsArcCmd::runCommand(const ArcProbe::Spec& p, const QString& head, const Q
 }
 
 namespace {
+// BufferSize 0 (or a value that is no length) means the classic 256 characters.
 int32_t commandBuffer(int32_t size) { return size > 0 ? size : 256; }
 }
 
@@ -84,7 +82,7 @@ void ClsArcCmd::CommandIsh()
     const QString line = QuotePath(CutAtNull(fileName_)) + QLatin1Char(' ') + CutAtNull(command_) + CutAtNull(outPut_);
     debugString_ = line;
     platform::ArchiverLibrary lib(QStringLiteral("Ish32.dll"));
-    const auto fn = lib.resolve<IshFn>("Ish");
+    const auto fn = lib.resolve<IshCommandFn>("Ish");
     const QByteArray utf8 = line.toUtf8();
     errorNumber_ = fn ? fn(hWnd_, utf8.constData()) : 0x8018;
 }

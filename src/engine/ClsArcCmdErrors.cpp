@@ -92,6 +92,9 @@ int32_t ClsArcCmd::MapRarError(int32_t rarCode)
     case 18: return 0x801A;
     case 19: return 0x8013;
     case 20: return 0xFFFF;
+    // Our RAR library's "password missing or wrong": without a number of its own, an encrypted entry that was
+    // not written would pass for a success.
+    case 22: return 0x800A;
     default: return 0;
     }
 }

@@ -245,6 +245,10 @@ void ClsArcCmd::CommandUnrar(const QString& strPassWord)
         ProgbarMdl::SetProgressRange(ProgbarMdl::hProgressBar, 0, static_cast<int64_t>(archive.header.UnpackedSize));
         CallBackProcMdl::SetProgressLabel(7, entryName(archive.header.EntryName));
         const int result = api.processFile(archive.handle(), RAR_EXTRACT, folder.constData(), "");
+        // The walk goes on past a failed entry, but the first failure is kept: an extraction that left entries
+        // behind is not reported as a success.
+        if (result != 0 && errorNumber_ == 0)
+            errorNumber_ = MapRarError(result) ? MapRarError(result) : result;
         if (result == RAR_EOPEN)
             break;
         read = archive.readHeader();
@@ -269,7 +273,7 @@ void ClsArcCmd::TestRar()
         while (archive.readHeader() == 0) {
             caption.show(entryName(archive.header.EntryName));
             const int result = api.processFile(archive.handle(), RAR_TEST, "", "");
-            // A code without a number of its own (22, a password that is missing or wrong) still fails the entry.
+            // A code without a number of its own still fails the entry.
             errorNumber_ = result == 0 ? 0 : (MapRarError(result) ? MapRarError(result) : result);
             if (errorNumber_ != 0)
                 ++failed;
@@ -327,7 +331,10 @@ void ClsArcCmd::CommandUnAce(const QString& strPassWord)
     const QByteArray folder = FuncMdl::CutAtNull(outPut_).toUtf8();
     while (read == 0) {
         CallBackProcMdl::SetProgressLabel(7, entryName(archive.header.EntryName));
-        api.processFile(archive.handle(), ACE_EXTRACT, folder.constData());
+        // As for RAR, the first entry left behind is kept, so that the extraction does not pass for a success.
+        const int result = api.processFile(archive.handle(), ACE_EXTRACT, folder.constData());
+        if (result != 0 && errorNumber_ == 0)
+            errorNumber_ = result == ACE_PASSWORD_NEEDED ? 0x800A : result;
         read = archive.readHeader();
         QCoreApplication::processEvents();
         if (CallBackProcMdl::GetAceAbortFlag() == -1) {

@@ -14,6 +14,6 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
                            CommandSource source, QString* errorText = nullptr);
 
 // The password step of RAR and ACE: asks only when the archive needs one; "" when not asked or cancelled.
-QString AskArchivePassword(const QString& title = QString());
+QString AskArchivePassword();
 
 }

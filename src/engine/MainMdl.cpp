@@ -10,6 +10,7 @@
 #include "services/FileSystem.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
+#include "services/SettingsSchema.h"
 #include "services/ShellFacades.h"
 #include "services/SpecialFolders.h"
 
@@ -27,15 +28,9 @@ QStringList g_dropFileCollection;
 std::function<void()> g_windowedStart;
 
 const QString kTitle = QStringLiteral("Brosskandelar");
-const QString kGene02 = QStringLiteral("Gene_02");
+namespace G2 = SettingsSchema::Gene_02;
 
 void yield() { QCoreApplication::processEvents(); }
-
-int32_t readClamped(const char* key, int32_t high)
-{
-    const int32_t v = FuncMdl::ReadIniLong(kGene02, QLatin1String(key));
-    return (v < 0 || v > high) ? 0 : v;
-}
 
 QString withSlash(QString folder)
 {
@@ -203,14 +198,14 @@ void CollectFilesRecursive(const QString& folder)
     }
 }
 
-int32_t GetDropMode() { return readClamped("DropMode", 3); }
-int32_t GetOpenDropFolder() { return readClamped("OpenDropFolder", 1); }
-int32_t GetQRMedia() { return readClamped("QRMedia", 1); }
-QString GetUserDropPath() { return FuncMdl::ReadIniString(kGene02, QStringLiteral("UserDropPath")); }
+int32_t GetDropMode() { return SettingsSchema::ReadValue(G2::DropMode); }
+int32_t GetOpenDropFolder() { return SettingsSchema::ReadValue(G2::OpenDropFolder); }
+int32_t GetQRMedia() { return SettingsSchema::ReadValue(G2::QRMedia); }
+QString GetUserDropPath() { return SettingsSchema::ReadText(G2::UserDropPath); }
 
 QString GetDropOutputPath(const QStringList& arguments)
 {
-    switch (FuncMdl::ReadIniLong(kGene02, QStringLiteral("DropPath"))) {
+    switch (SettingsSchema::ReadValue(G2::DropPath)) {
     // A platform without the folder answers "" here, never the root that "" plus "/" would name.
     case 0: return withSlash(ClassMdl::GetDesktopFolder(false));
     case 1: return withSlash(ClassMdl::GetMyDocumentsFolder(false));

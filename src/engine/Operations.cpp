@@ -12,6 +12,7 @@
 #include "services/FileSystem.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
+#include "services/SettingsSchema.h"
 
 namespace ClassMdl {
 
@@ -68,7 +69,7 @@ const QString kPasswordPrompt = QStringLiteral("パスワードを入力して�
 
 }
 
-QString AskArchivePassword(const QString&)
+QString AskArchivePassword()
 {
     return MainMdl::ShowInputDialog(kPasswordTitle, kPasswordPrompt, true, QString());
 }
@@ -274,10 +275,6 @@ int32_t GetArchiveEntryCount(const QString& file, intptr_t hWnd)
 
 int32_t GetLastTestError() { return g_lastTestError; }
 
-int32_t GetQOverWriteSetting()
-{
-    const int32_t v = FuncMdl::ReadIniLong(QStringLiteral("ListFile"), QStringLiteral("QOverWrite"));
-    return (v < 0 || v > 1) ? 0 : v;
-}
+int32_t GetQOverWriteSetting() { return SettingsSchema::ReadValue(SettingsSchema::ListFile::QOverWrite); }
 
 }

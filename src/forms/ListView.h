@@ -13,7 +13,9 @@ class ListViewModel;
 
 // The list-view control: column headers with captions and alignment, rows with a text, sub-items and icon keys,
 // several rows selectable, and four view modes over one model. Rows and columns are numbered from 1 as the
-// control's collections number them; sub-item j is column j + 1.
+// control's collections number them; sub-item j is column j + 1. Added rows reach the views in one batch at the
+// next read or turn of the event loop; a sorted list puts them in order then, so fill a row's sub-items right
+// after adding it, before anything reads the list.
 class ListView : public QWidget {
     Q_OBJECT
 public:

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 
 namespace platform {
 
@@ -123,12 +125,54 @@ QList<MountEntry> ParseMountInfo(const QByteArray& text)
     return mounts;
 }
 
+namespace {
+
+// Names of the common local file systems by their statfs magic, for a root the table does not show.
+QString FileSystemNameOfMagic(long magic)
+{
+    switch (static_cast<unsigned long>(magic)) {
+    case 0xEF53: return QStringLiteral("ext4");
+    case 0x9123683E: return QStringLiteral("btrfs");
+    case 0x58465342: return QStringLiteral("xfs");
+    case 0x794C7630: return QStringLiteral("overlay");
+    case 0x01021994: return QStringLiteral("tmpfs");
+    case 0x2FC12FC1: return QStringLiteral("zfs");
+    case 0xF2F52010: return QStringLiteral("f2fs");
+    default: return QStringLiteral("fs-%1").arg(static_cast<unsigned long>(magic), 0, 16);
+    }
+}
+
+// In a chroot or a container whose root is a folder of another volume, the kernel leaves that volume out of
+// mountinfo. The root still is a volume for the user: describe it from stat and statfs.
+MountEntry SynthesizedRoot()
+{
+    MountEntry e;
+    e.mountPoint = QStringLiteral("/");
+    e.root = QStringLiteral("/");
+    struct stat st {};
+    if (::stat("/", &st) == 0) {
+        e.major = major(st.st_dev);
+        e.minor = minor(st.st_dev);
+    }
+    struct statfs fs {};
+    e.fsType = ::statfs("/", &fs) == 0 ? FileSystemNameOfMagic(fs.f_type) : QString();
+    e.source = QStringLiteral("/");   // counts as a block device: the root volume is a fixed disk
+    return e;
+}
+
+}
+
 QList<MountEntry> ReadMounts()
 {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return ParseMountInfo(file.readAll());   // a /proc file reports size 0: readAll reads to the end
+    QList<MountEntry> mounts;
+    if (file.open(QIODevice::ReadOnly))
+        mounts = ParseMountInfo(file.readAll());   // a /proc file reports size 0: readAll reads to the end
+    const bool hasRoot = std::any_of(mounts.cbegin(), mounts.cend(),
+                                     [](const MountEntry& e) { return e.mountPoint == u"/"; });
+    if (!hasRoot)
+        mounts.prepend(SynthesizedRoot());
+    return mounts;
 }
 
 int16_t DriveTypeOfEntry(const MountEntry& e)
@@ -249,8 +293,13 @@ bool FileSystemId(const QString& path, uint32_t& id)
 
 QString FileSystemType(const QString& path)
 {
-    const QStorageInfo volume(path);
-    return volume.isValid() ? QString::fromUtf8(volume.fileSystemType()) : QString();
+    const QList<MountEntry> mounts = ReadMounts();
+    const QString point = MountPointOf(QFileInfo(path).absoluteFilePath(), mounts);
+    for (auto it = mounts.crbegin(); it != mounts.crend(); ++it) {   // the visible mount is the last one
+        if (it->mountPoint == point)
+            return it->fsType;
+    }
+    return {};
 }
 
 }

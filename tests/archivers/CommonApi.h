@@ -24,12 +24,12 @@ struct CommonApi {
         return reinterpret_cast<Fn>(dlsym(handle, (prefix + name).constData()));
     }
     // Runs one command line; the report lands in `report`.
-    int run(const QByteArray& cmdLine, QByteArray* report = nullptr) const
+    int run(const QByteArray& cmdLine, QByteArray* report = nullptr, intptr_t hwnd = 0) const
     {
         static char out[1 << 16];
         out[0] = '\0';
         auto command = fn<ArcCommandFn>("");
-        int rc = command ? command(0, cmdLine.constData(), out, sizeof out) : -1;
+        int rc = command ? command(hwnd, cmdLine.constData(), out, sizeof out) : -1;
         if (report)
             *report = out;
         return rc;

@@ -25,7 +25,8 @@ private slots:
 
     void namesStayInside()
     {
-        QFile::remove("/tmp/brsk-abs.txt");
+        // The absolute name must not reach the real /tmp (checked only when nothing of that name is there).
+        const bool before = QFile::exists("/tmp/brsk-abs.txt");
         QTemporaryDir root;
         const QString out = root.filePath("out");
         QByteArray report;
@@ -33,7 +34,7 @@ private slots:
                  int(ARC_ERR_UNSAFE_PATH));
         QVERIFY2(report.contains("evil.txt"), report.constData());
         QCOMPARE(FileTree(root.path()), (QStringList{"out", "out/ok.txt", "out/tmp", "out/tmp/brsk-abs.txt"}));
-        QVERIFY(!QFile::exists("/tmp/brsk-abs.txt"));
+        QVERIFY(before || !QFile::exists("/tmp/brsk-abs.txt"));
     }
 
     void truncated_data()

@@ -83,6 +83,11 @@ private slots:
         QVERIFY(Leftovers(tmp.path()).isEmpty());
         // -v names every entry in the report; without it only trouble is reported.
         QCOMPARE(report.contains(QStringLiteral("日本語フォルダ/説明.txt")), command.contains(u'v'));
+        // A hard link entry becomes a hard link to the file written before it.
+        struct stat a, b;
+        QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("hello.txt")).constData(), &a), 0);
+        QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("same-as-hello.txt")).constData(), &b), 0);
+        QCOMPARE(a.st_ino, b.st_ino);
         // Time stamps come back as stored.
         QCOMPARE(QFileInfo(out + QStringLiteral("hello.txt")).lastModified().toSecsSinceEpoch(), 1582979696);
     }
@@ -122,15 +127,15 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("count");
-        QTest::newRow("tar") << kDir + "sample.tar" << 1 << 10;
-        QTest::newRow("tar.gz") << kDir + "sample.tar.gz" << 2 << 10;
+        QTest::newRow("tar") << kDir + "sample.tar" << 1 << 11;
+        QTest::newRow("tar.gz") << kDir + "sample.tar.gz" << 2 << 11;
         QTest::newRow("gz") << kDir + "hello.txt.gz" << 3 << 1;
-        QTest::newRow("tar.Z") << kDir + "sample.tar.Z" << 4 << 10;
-        QTest::newRow("tar.bz2") << kDir + "sample.tar.bz2" << 5 << 10;
+        QTest::newRow("tar.Z") << kDir + "sample.tar.Z" << 4 << 11;
+        QTest::newRow("tar.bz2") << kDir + "sample.tar.bz2" << 5 << 11;
         QTest::newRow("bz2") << kDir + "data.bin.bz2" << 6 << 1;
-        QTest::newRow("tar.xz") << kDir + "sample.tar.xz" << 7 << 10;
+        QTest::newRow("tar.xz") << kDir + "sample.tar.xz" << 7 << 11;
         QTest::newRow("xz") << kDir + "説明.txt.xz" << 8 << 1;
-        QTest::newRow("tar.zst") << kDir + "sample.tar.zst" << 9 << 10;
+        QTest::newRow("tar.zst") << kDir + "sample.tar.zst" << 9 << 11;
         QTest::newRow("text file") << kDir + "plain.txt" << 0 << -1;
         QTest::newRow("folder") << kDir + "src" << 0 << -1;
         QTest::newRow("missing") << kDir + "no-such.tar" << 0 << -1;
@@ -171,7 +176,7 @@ private slots:
         QStringList names;
         for (const ArcFindInfo& i : all)
             names << QString::fromUtf8(i.EntryPath);
-        QCOMPARE(names.size(), 10);
+        QCOMPARE(names.size(), 11);
         QCOMPARE(names[0], QStringLiteral("deep/"));
         QVERIFY(names.contains(QStringLiteral("日本語フォルダ/説明.txt")));
         const ArcFindInfo& data = all[names.indexOf(QStringLiteral("sub/data.bin"))];
@@ -190,7 +195,7 @@ private slots:
         QStringList txt;
         for (const ArcFindInfo& i : api.walk(kDir + QStringLiteral("sample.tar"), "*.txt"))
             txt << QString::fromUtf8(i.EntryPath);
-        QCOMPARE(txt.size(), 4);
+        QCOMPARE(txt.size(), 5);
         QVERIFY(txt.contains(QStringLiteral("日本語フォルダ/説明.txt")));
     }
 

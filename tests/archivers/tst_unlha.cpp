@@ -30,6 +30,7 @@ struct Member {
     QByteArray method = "-lh0-";
     uint32_t claimedSize = 0xFFFFFFFF; // the data's own size unless set
     int unixMode = -1;
+    int dosAttributes = -1;
 };
 
 QByteArray Level2(const Member& m)
@@ -51,6 +52,11 @@ QByteArray Level2(const Member& m)
     addExt(0x01, file);
     if (!dir.isEmpty())
         addExt(0x02, dir);
+    if (m.dosAttributes >= 0) {
+        QByteArray attr;
+        Put16(attr, uint32_t(m.dosAttributes));
+        addExt(0x40, attr);
+    }
     if (m.unixMode >= 0) {
         QByteArray mode;
         Put16(mode, uint32_t(m.unixMode));
@@ -181,8 +187,6 @@ private slots:
         QTest::newRow("unknown switch") << "x -zz " + a << int(ARC_ERR_COMMAND);
         QTest::newRow("unknown command") << "q " + a << int(ARC_ERR_COMMAND);
         QTest::newRow("no archive") << "x" << int(ARC_ERR_COMMAND);
-        QTest::newRow("delete not yet") << "d -p1 " + a + " hello.txt" << int(ARC_ERR_COMMAND);
-        QTest::newRow("rename not yet") << "n " + a + " hello.txt -grb.txt" << int(ARC_ERR_COMMAND);
         QTest::newRow("missing archive") << "x " + Q(tmp.filePath("none.lzh")) + " " + Q(tmp.filePath("o/")) << int(ARC_ERR_CANNOT_OPEN);
         QTest::newRow("not an archive") << "l " + Q(kDir + "src/hello.txt") << int(ARC_ERR_NOT_ARCHIVE);
         QTest::newRow("name not in archive") << "x " + a + " " + Q(tmp.filePath("o2/")) + " nothing.txt" << int(ARC_ERR_FILE_NOT_FOUND);
@@ -238,6 +242,9 @@ private slots:
         const QString out = freshDir();
         QCOMPARE(api.run("x " + Q(sfx) + " " + Q(out)), 0);
         QCOMPARE(Tree(out).size(), 5);
+        // A header beyond the scanned part is not looked for.
+        const QString far = writeArchive(QByteArray(300 * 1024, 'M') + ReadAll(kDir + "level1.lzh"));
+        QVERIFY(!api.check(far.toUtf8().constData(), 0));
     }
 
     void listAndTestReports()
@@ -337,6 +344,7 @@ private slots:
         QTest::newRow("backslash dot-dot") << QList<Member>{{"..\\evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
         QTest::newRow("drive letter") << QList<Member>{{"C:\\evil.txt", "x"}} << 0 << QStringList{"evil.txt"};
         QTest::newRow("control characters") << QList<Member>{{"a\x01\x1b.txt", "x"}} << 0 << QStringList{"a__.txt"};
+        QTest::newRow("lz4 is stored") << QList<Member>{{"lz4.txt", "stored data", "-lz4-"}} << 0 << QStringList{"lz4.txt"};
         QTest::newRow("UTF-8 name with folders") << QList<Member>{{"日本語/ファイル.txt", "x"}} << 0 << QStringList{"日本語/", "日本語/ファイル.txt"};
         QTest::newRow("Shift-JIS trail byte 0x5C") << QList<Member>{{"\x95\x5C.txt", "x"}} << 0 << QStringList{"表.txt"};
         QTest::newRow("unknown method") << QList<Member>{{"ok.txt", "y"}, {"m.txt", "x", "-lq9-"}} << int(ARC_ERR_UNSUPPORTED_METHOD) << QStringList{"ok.txt"};
@@ -391,6 +399,40 @@ private slots:
         QCOMPARE(ReadAll(base + "target.txt"), QByteArray("keep"));
         QCOMPARE(ReadAll(out + "f.txt"), QByteArray("new"));
         QVERIFY(!QFileInfo(out + "f.txt").isSymLink());
+    }
+
+    void readOnlyAttribute_data()
+    {
+        QTest::addColumn<QString>("switch_");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("-a1 restores it") << "-a1" << false;
+        QTest::newRow("-a0 only the time") << "-a0" << true;
+    }
+    void readOnlyAttribute()
+    {
+        QFETCH(QString, switch_);
+        QFETCH(bool, writable);
+        Member ro{"ro.txt", "x"};
+        ro.dosAttributes = 0x21;
+        const QString a = writeArchive(Archive({ro}));
+        const QString out = freshDir();
+        QCOMPARE(api.run("x " + switch_ + " " + Q(a) + " " + Q(out)), 0);
+        QCOMPARE(bool(QFileInfo(out + "ro.txt").permissions() & QFile::WriteOwner), writable);
+        QCOMPARE(QFileInfo(out + "ro.txt").lastModified().toSecsSinceEpoch(), 1600000000);
+    }
+
+    void goPastBrokenHeader()
+    {
+        QByteArray bytes = ReadAll(kDir + "level2.lzh");
+        const int second = bytes.indexOf("-lh5-", 10) - 2;
+        bytes[second + 3] = 'X';
+        const QString a = writeArchive(bytes);
+        const QString plain = freshDir(), past = freshDir();
+        QCOMPARE(api.run("x " + Q(a) + " " + Q(plain)), int(ARC_ERR_BROKEN_HEADER));
+        QCOMPARE(Tree(plain).keys(), QStringList{"hello.txt"});
+        // -jc1: the members behind the damage are still extracted; the answer still tells of it.
+        QCOMPARE(api.run("x -jc1 " + Q(a) + " " + Q(past)), int(ARC_ERR_BROKEN_HEADER));
+        QCOMPARE(Tree(past).keys(), (QStringList{"hello.txt", "予定表/", "予定表/ソフト.txt"}));
     }
 
     void truncatedAndBrokenArchives_data()

@@ -122,7 +122,8 @@ private slots:
         if (got.contains("link@"))
             got["link@"] = QFileInfo(out + "link").symLinkTarget().toUtf8();
         QCOMPARE(got, expected);
-        QCOMPARE(QFileInfo(out + files.first()).lastModified(), QFileInfo(kDir + "src/" + files.first()).lastModified());
+        // The stored time stamp is restored (make-zip.sh stamps its sources so; a checkout does not keep mtimes).
+        QCOMPARE(QFileInfo(out + files.first()).lastModified(), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)));
     }
 
     void japaneseWindowsNames()

@@ -148,6 +148,50 @@ private slots:
         zip_close(za);
     }
 
+    // A progress callback that asks to stop (0 for this library) ends the deletion and leaves the archive as it
+    // was: at the start, or while the new archive is being written.
+    void stopLeavesArchive_data()
+    {
+        QTest::addColumn<bool>("whileWriting");
+        QTest::newRow("at-start") << false;
+        QTest::newRow("while-writing") << true;
+    }
+
+    void stopLeavesArchive()
+    {
+        QFETCH(bool, whileWriting);
+        QString path = Copy();
+        if (whileWriting) {
+            // Large stored entries, so that the writing reports progress several times.
+            int err = 0;
+            QFile::remove(path);
+            zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, &err);
+            QVERIFY(za);
+            static QByteArray payload[3];
+            for (int i = 0; i < 3; ++i) {
+                payload[i] = QByteArray(400000, char('a' + i));
+                for (int k = 0; k < payload[i].size(); k += 7)
+                    payload[i][k] = char(k * 31 + i);
+                zip_source_t* src = zip_source_buffer(za, payload[i].constData(), zip_uint64_t(payload[i].size()), 0);
+                const zip_int64_t idx = zip_file_add(za, (i == 0 ? "a.txt" : i == 1 ? "b.bin" : "c.bin"), src, 0);
+                zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+            }
+            QCOMPARE(zip_close(za), 0);
+        }
+        const QByteArray before = Bytes(path);
+        const intptr_t window = whileWriting ? 0x5151 : 0x5150;
+        auto stopAll = [](intptr_t, uint32_t, uint32_t, ArcExtractInfo*) -> int16_t { return 0; };
+        auto stopWriting = [](intptr_t, uint32_t, uint32_t state, ArcExtractInfo*) -> int16_t {
+            return state == ARC_STATE_BEGIN ? -1 : 0;
+        };
+        QVERIFY(zip_.fn<ArcSetOwnerWindowExFn>("SetOwnerWindowEx")(window, whileWriting ? +stopWriting : +stopAll));
+        const int rc = zip_.run("-d " + Quoted(path) + " a.txt", nullptr, window);
+        zip_.fn<ArcKillOwnerWindowExFn>("KillOwnerWindowEx")(window);
+        QCOMPARE(rc, int(ARC_ERR_STOPPED));
+        QCOMPARE(Bytes(path), before);
+        QCOMPARE(QDir(tmp_.path()).entryList({"*three*"}, QDir::Files | QDir::Hidden), QStringList{"three.zip"});
+    }
+
     void refusesWithoutCompanion()
     {
         // zip32j.so alone in a folder: the work needs zip32.so beside it.

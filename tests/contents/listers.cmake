@@ -4,3 +4,8 @@ target_compile_definitions(tst_listers PRIVATE BRSK_FAKE_LISTER_DIR="${BRSK_FAKE
 brsk_add_test(tst_headerlisters SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_headerlisters.cpp LIBS brsk_core)
 add_dependencies(tst_headerlisters brsk_fake_listers)
 target_compile_definitions(tst_headerlisters PRIVATE BRSK_FAKE_LISTER_DIR="${BRSK_FAKE_LISTER_DIR}")
+brsk_add_test(tst_fixturelisting SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fixturelisting.cpp LIBS brsk_core)
+target_compile_definitions(tst_fixturelisting PRIVATE BRSK_FAKE_LISTER_DIR="${BRSK_FAKE_LISTER_DIR}")
+brsk_add_test(tst_hostilelisting SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_hostilelisting.cpp LIBS brsk_core LABELS hostile)
+add_dependencies(tst_hostilelisting brsk_fake_listers)
+target_compile_definitions(tst_hostilelisting PRIVATE BRSK_FAKE_LISTER_DIR="${BRSK_FAKE_LISTER_DIR}")

@@ -35,6 +35,8 @@ private slots:
     void rarExtractPassword();
     void rarExtractNeverBuildsPathFromNames();
     void rarAbortStopsAfterEntry();
+    void rarExtractKeepsFirstFailure_data();
+    void rarExtractKeepsFirstFailure();
     void rarTestSummary();
     void rarMissingLibraryOneMessage();
     void aceMembers();
@@ -376,6 +378,35 @@ void TstArcCmd::rarAbortStopsAfterEntry()
     QCOMPARE(CallBackProcMdl::GetRarBytesDone(), int64_t(100));   // the data callback counted the entry
 }
 
+void TstArcCmd::rarExtractKeepsFirstFailure_data()
+{
+    QTest::addColumn<QList<int>>("results");   // per entry: extraction result, password result
+    QTest::addColumn<int>("error");
+    QTest::newRow("all good") << QList<int>{0, 0, 0, 0} << 0;
+    QTest::newRow("write error then password") << QList<int>{16, 0, 0, 22} << 0x8013;
+    QTest::newRow("encrypted later entry") << QList<int>{0, 0, 0, 22} << 0x800A;
+    QTest::newRow("unknown code") << QList<int>{0, 0, 99, 0} << 99;
+}
+
+void TstArcCmd::rarExtractKeepsFirstFailure()
+{
+    QFETCH(QList<int>, results);
+    QFETCH(int, error);
+    FakeArchivers fake;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.rar");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    fake.archiveAdd("one", 0, 0, results[0], results[1]);
+    fake.archiveAdd("two", 0, 0, results[2], results[3]);
+    ClsArcCmd cmd;
+    cmd.strFileName(path);
+    cmd.strOutPut(QStringLiteral("/out/"));
+    cmd.CommandUnrar(QString());
+    QCOMPARE(cmd.GetErrorNumber(), error);
+    QCOMPARE(fake.log().count(QStringLiteral("process|2|")), 2);   // the walk went on past the failure
+}
+
 void TstArcCmd::rarTestSummary()
 {
     FakeArchivers fake;
@@ -442,6 +473,7 @@ void TstArcCmd::aceMembers()
     extract.CommandUnAce(QString());
     QCOMPARE(fake.logLines().filter("process|2|"), QStringList({"process|2|/out/", "process|2|/out/", "process|2|/out/"}));
     QVERIFY(!fake.log().contains("password"));
+    QCOMPARE(extract.GetErrorNumber(), 0x800A);   // the locked entry was not written
     QCOMPARE(boxes.calls.size(), size_t(0));
     QCOMPARE(fake.openArchives(), 0);
 }

@@ -2,6 +2,7 @@
 // with an empty search path (every family's library missing).
 #include "engine/ArcType.h"
 #include "engine/FileFacts.h"
+#include "platform/ArchiverLoader.h"
 
 #include "EngineTestFiles.h"
 
@@ -150,6 +151,40 @@ private slots:
         UseLibraries(libraries);
         const QString path = Make(name, bytes);
         QCOMPARE(int(ClassMdl::GetArcType(path, 0, scanSize)), expected);
+    }
+
+    // The same steps over the project's own libraries and fixtures; a row whose library is not built is skipped.
+    void real_libraries_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("libraries");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("tar") << "tar/sample.tar" << "Tar32.DLL" << true << 11;
+        QTest::newRow("tar.gz") << "tar/sample.tar.gz" << "Tar32.DLL" << true << 11;
+        QTest::newRow("SZDD text") << "szdd/readme.tx_" << "lz32.dll" << true << 12;
+        QTest::newRow("SZDD of an executable") << "szdd/setup.ex_" << "lz32.dll" << true << 12;
+        QTest::newRow("ZIP with its library") << "hostile/zip-dotdot.zip" << "UnZip32.DLL" << true << 2;
+        QTest::newRow("ZIP without its library") << "hostile/zip-dotdot.zip" << "UnZip32.DLL" << false << 0;
+        QTest::newRow("LZH") << "hostile/lzh-dotdot.lzh" << "Unlha32.DLL" << true << 1;
+    }
+
+    void real_libraries()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, library);
+        QFETCH(bool, libraries);
+        QFETCH(int, expected);
+        const QString path = QStringLiteral(BRSK_FIXTURES_DIR "/") + fixture;
+        if (!QFile::exists(path))
+            QSKIP("fixture not present");
+        qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+        if (platform::FindArchiverDll(library).isEmpty())
+            QSKIP("library not built");
+        UseLibraries(false);
+        if (libraries)
+            qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+        QCOMPARE(int(ClassMdl::GetArcType(path, 0, 131072)), expected);
     }
 
     void older_tar_library_is_asked_through_its_command_data()

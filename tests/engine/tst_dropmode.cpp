@@ -23,6 +23,8 @@ private slots:
     void init();
     void cleanup();
     void extractsEveryFile();
+    void extractsOneFamily_data();
+    void extractsOneFamily();
     void passwordAskedForEncryptedRar();
     void nothingModeIdentifiesOnly();
     void testModeOneReport();
@@ -31,6 +33,7 @@ private slots:
     void noOutputFolder();
     void removableQuestion();
     void expandOrder();
+    void runWithoutAnyFile();
     void abortYesStopsRun();
 
 private:
@@ -107,6 +110,34 @@ void TstDropMode::extractsEveryFile()
         const QString p = it.next();
         QVERIFY2(!p.contains("evil"), qPrintable(p));
     }
+}
+
+void TstDropMode::extractsOneFamily_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("extracted");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("zip deflate") << "zip/deflate.zip" << "日本語/ファイル.txt" << "zip/src/日本語/ファイル.txt";
+    QTest::newRow("zip bzip2") << "zip/bzip2.zip" << "sub/numbers.txt" << "zip/src/sub/numbers.txt";
+    QTest::newRow("tar.gz") << "tar/sample.tar.gz" << "日本語フォルダ/説明.txt" << "tar/src/日本語フォルダ/説明.txt";
+    QTest::newRow("tar.xz") << "tar/sample.tar.xz" << "sub/data.bin" << "tar/src/sub/data.bin";
+    QTest::newRow("lone gz") << "tar/hello.txt.gz" << "hello.txt" << "tar/src/hello.txt";
+    QTest::newRow("szdd") << "szdd/setup.ex_" << "setup.exe" << "szdd/src/setup.exe";
+    QTest::newRow("szdd text") << "szdd/readme.tx_" << "readme.txt" << "szdd/src/readme.txt";
+    QTest::newRow("lzh level 2") << "lzh/level2.lzh" << "予定表/ソフト.txt" << "lzh/src/予定表/ソフト.txt";
+    QTest::newRow("cab stored") << "cab/stored.cab" << "sub/b.txt" << "";
+}
+
+void TstDropMode::extractsOneFamily()
+{
+    QFETCH(QString, archive);
+    QFETCH(QString, extracted);
+    QFETCH(QString, source);
+    settings(1);
+    platform::MessageBoxRecorder boxes;
+    MainMdl::Main({fixture(archive)});
+    QCOMPARE(boxes.calls.size(), size_t(1));   // no library message, only the closing one
+    QCOMPARE(read(out_ + extracted), source.isEmpty() ? QByteArray("bravo in a folder\n") : read(fixture(source)));
 }
 
 void TstDropMode::passwordAskedForEncryptedRar()
@@ -240,6 +271,16 @@ void TstDropMode::expandOrder()
     QCOMPARE(first, QStringList({base + "one/.hidden", base + "one/a.txt", base + "one/sub/b.txt"}));
     QCOMPARE(files[3], base + "single.txt");
     QCOMPARE(files[4], base + "two/c.txt");
+}
+
+void TstDropMode::runWithoutAnyFile()
+{
+    settings(1);
+    QDir().mkpath(dir_.path() + "/empty folder");
+    platform::MessageBoxRecorder boxes;
+    QVERIFY(!MainMdl::Main({dir_.path() + "/gone.lzh", dir_.path() + "/empty folder", QString()}));
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QCOMPARE(boxes.calls[0].text, QStringLiteral("処理が終了しました。"));
 }
 
 void TstDropMode::abortYesStopsRun()

@@ -33,7 +33,9 @@ private slots:
     void extractMatching_data();
     void extractMatching();
     void entryCount();
-    void cabDeleteRepacksWithoutStrangers();
+    void repackDeleteWithoutStrangers_data();
+    void repackDeleteWithoutStrangers();
+    void repackLeavesArchiveWhenExtractionFails();
 
 private:
     QTemporaryDir dir_;
@@ -263,9 +265,24 @@ void TstOperations::entryCount()
     ClassMdl::CurrentFileType = 0;
 }
 
-void TstOperations::cabDeleteRepacksWithoutStrangers()
+void TstOperations::repackDeleteWithoutStrangers_data()
 {
-    // Real cab32: a file opened from the contents list lies in the work folder, and a hostile name in the
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("tar");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("cab") << "cab/mszip.cab" << false << "a.txt" << "sub/b.txt";
+    QTest::newRow("tar.gz") << "tar/sample.tar.gz" << true << "hello.txt" << "sub/data.bin";
+    QTest::newRow("tar.bz2") << "tar/sample.tar.bz2" << true << "sub/data.bin" << "hello.txt";
+}
+
+void TstOperations::repackDeleteWithoutStrangers()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, tar);
+    QFETCH(QString, deleted);
+    QFETCH(QString, kept);
+    // Real libraries: a file opened from the contents list lies in the work folder, and a hostile name in the
     // response file points out of the extraction folder; neither may be touched.
     const QString work = ClassMdl::GetTempFolder(true, true);
     QDir().mkpath(work);
@@ -276,40 +293,53 @@ void TstOperations::cabDeleteRepacksWithoutStrangers()
         QFile sentinel(ClassMdl::GetTempFolder(true, false) + "sentinel.txt");
         QVERIFY(sentinel.open(QIODevice::WriteOnly));
     }
-    const QString cab = dir_.path() + "/edit me.cab";
-    QVERIFY(QFile::copy(QStringLiteral(BRSK_FIXTURES_DIR "/cab/mszip.cab"), cab));
-    ClassMdl::WriteResponseFile({QStringLiteral("a.txt"), QStringLiteral("../../sentinel.txt")});
+    const QString archive = dir_.path() + "/edit me " + QFileInfo(fixture).fileName();
+    QFile::remove(archive);
+    QVERIFY(QFile::copy(QStringLiteral(BRSK_FIXTURES_DIR "/") + fixture, archive));
+    QFile::setPermissions(archive, QFile::permissions(archive) | QFileDevice::WriteOwner);
+    ClassMdl::WriteResponseFile({deleted, QStringLiteral("../../sentinel.txt")});
 
     ClsArcCmd del;
-    del.strFileName(cab);
+    del.strFileName(archive);
     del.strOutPut(QStringLiteral("@") + ClassMdl::GetResponseFilePath());
-    del.DeleteFileCab();
+    if (tar)
+        del.DeleteFileTar();
+    else
+        del.DeleteFileCab();
     QCOMPARE(del.GetErrorNumber(), 0);
-
-    ClsArcCmd list;
-    list.strFileName(cab);
-    list.strCommand(QStringLiteral("-l"));
-    list.BufferSize(65536);
-    list.CommandCab();
-    const QString listing = list.ResultBuffer();
-    QVERIFY2(listing.contains("big.txt") && listing.contains("b.txt") && listing.contains("日本語.txt"), qPrintable(listing));
-    QVERIFY2(!listing.contains(QRegularExpression("(^|[ /])a\\.txt")), qPrintable(listing));
-    QVERIFY(!listing.contains("opened.txt"));
     QVERIFY(QFile::exists(work + "opened.txt"));
     QVERIFY(QFile::exists(ClassMdl::GetTempFolder(true, false) + "sentinel.txt"));
     QCOMPARE(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());   // no folder left behind
 
-    // A failed extraction step leaves the archive byte for byte as it was.
-    const QByteArray before = read(cab);
-    QVERIFY(QFile::copy(QStringLiteral(BRSK_FIXTURES_DIR "/cab/truncated.cab"), dir_.path() + "/broken.cab"));
-    const QByteArray brokenBefore = read(dir_.path() + "/broken.cab");
+    // What the archive holds now, extracted afresh.
+    QTemporaryDir check;
+    ClsArcCmd x;
+    x.strFileName(archive);
+    x.strOutPut(check.path() + "/");
+    x.strCommand(tar ? QStringLiteral("-x") : QStringLiteral("-x -i"));
+    if (tar)
+        x.CommandTar();
+    else
+        x.CommandCab();
+    QCOMPARE(x.GetErrorNumber(), 0);
+    QVERIFY(!QFile::exists(check.filePath(deleted)));
+    QVERIFY(QFile::exists(check.filePath(kept)));
+    QVERIFY(!QFile::exists(check.filePath("opened.txt")));
+}
+
+void TstOperations::repackLeavesArchiveWhenExtractionFails()
+{
+    const QString broken = dir_.path() + "/broken.cab";
+    QFile::remove(broken);
+    QVERIFY(QFile::copy(QStringLiteral(BRSK_FIXTURES_DIR "/cab/truncated.cab"), broken));
+    const QByteArray before = read(broken);
+    ClassMdl::WriteResponseFile({QStringLiteral("a.txt")});
     ClsArcCmd bad;
-    bad.strFileName(dir_.path() + "/broken.cab");
+    bad.strFileName(broken);
     bad.strOutPut(QStringLiteral("@") + ClassMdl::GetResponseFilePath());
     bad.DeleteFileCab();
     QVERIFY(bad.GetErrorNumber() != 0);
-    QCOMPARE(read(dir_.path() + "/broken.cab"), brokenBefore);
-    QCOMPARE(read(cab), before);
+    QCOMPARE(read(broken), before);
 }
 
 QTEST_MAIN(TstOperations)

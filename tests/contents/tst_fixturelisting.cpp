@@ -1,0 +1,86 @@
+// Fixtures of each shipped family listed through the real libraries and compared cell by cell.
+#include <QTest>
+
+#include "ListingTestSupport.h"
+#include "platform/MessageBox.h"
+
+using Method = void (ClsArcOp::*)();
+Q_DECLARE_METATYPE(Method)
+
+class TstFixtureListing : public QObject {
+    Q_OBJECT
+private slots:
+    void fixtures_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<Method>("method");
+        QTest::addColumn<QString>("expected");   // header line, then rows; T stands for the type of a .txt name
+        QTest::newRow("ZIP") << "zip/stored.zip" << &ClsArcOp::OpenArcUnZip
+                             << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|圧縮率|日時\n"
+                                "hello.txt|T|0.01KB|0.01KB|363A3020|-rw-r--r--|100%|2021/03/04 05:06:08\n"
+                                "sub/numbers.txt|T|164.94KB|164.94KB|5F4C9E29|-rw-r--r--|100%|2021/03/04 05:06:08";
+        QTest::newRow("LZH, 4-digit CRC") << "lzh/level0.lzh" << &ClsArcOp::OpenArcUnlha
+                             << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|圧縮率|日時\n"
+                                "hello.txt|T|0.01KB|0.01KB|5A34|----A|100%|2021/03/04 05:06:08\n"
+                                "sub/numbers.txt|T|164.94KB|61.71KB|2C98|----A|37.4%|2021/03/04 05:06:08\n"
+                                "予定表/ソフト.txt|T|0.01KB|0.01KB|59A7|----A|100%|2021/03/04 05:06:08";
+        QTest::newRow("CAB") << "cab/mszip.cab" << &ClsArcOp::OpenArcCab
+                             << "格納ファイル名|ファイルの種類|解凍後サイズ|属性|日時\n"
+                                "a.txt|T|0.01KB|----A|2024/05/06 07:08:10\n"
+                                "sub/b.txt|T|0.02KB|----A|2024/05/06 07:08:10\n"
+                                "日本語.txt|T|0.01KB|----A|2024/05/06 07:08:10\n"
+                                "big.txt|T|382.81KB|----A|2024/05/06 07:08:10";
+        QTest::newRow("TAR, folders and a link") << "tar/sample.tar" << &ClsArcOp::OpenArcTar
+                             << "格納ファイル名|ファイルの種類|解凍後サイズ|属性|日時\n"
+                                "deep/|ファイル フォルダ|0.00KB|drwxr-xr-x|2020/02/29 12:34:56\n"
+                                "deep/" + QString(60, u'd') + "/|ファイル フォルダ|0.00KB|drwxr-xr-x|2020/02/29 12:34:56\n"
+                                "deep/" + QString(60, u'd') + "/" + QString(80, u'n') + ".txt|T|0.05KB|-rw-r--r--|2020/02/29 12:34:56\n"
+                                "empty.txt|T|0.00KB|-rw-r--r--|2020/02/29 12:34:56\n"
+                                "hello.txt|T|0.01KB|-rw-r--r--|2020/02/29 12:34:56\n"
+                                "link-to-hello|ファイル|0.00KB|lrwxrwxrwx|2020/02/29 12:34:56\n"
+                                "same-as-hello.txt|T|0.00KB|-rw-r--r--|2020/02/29 12:34:56\n"
+                                "sub/|ファイル フォルダ|0.00KB|drwxr-xr-x|2020/02/29 12:34:56\n"
+                                "sub/data.bin|BIN ファイル|2.00KB|-rw-r--r--|2020/02/29 12:34:56\n"
+                                "日本語フォルダ/|ファイル フォルダ|0.00KB|drwxr-xr-x|2020/02/29 12:34:56\n"
+                                "日本語フォルダ/説明.txt|T|0.03KB|-rw-r--r--|2020/02/29 12:34:56";
+        const QString rarHeader = QStringLiteral("格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|日時");
+        const QString rarRows = QStringLiteral(
+            "docs/readme.txt|T|0.01KB|0.01KB|E5A1A605|AW-----|2024/05/06 07:08:10\n"
+            "hello.txt|T|0.03KB|0.03KB|30AA60DB|AW-----|2024/05/06 07:08:10\n"
+            "empty.txt|T|0.00KB|0.00KB|00000000|AW-----|2024/05/06 07:08:10\n"
+            "big.txt|T|175.78KB|175.78KB|4C8A5886|AW-----|2024/05/06 07:08:10");
+        QTest::newRow("RAR 4, no folder rows") << "rar/plain4.rar" << &ClsArcOp::OpenArcUnRar << rarHeader + u'\n' + rarRows;
+        QTest::newRow("RAR 5, no folder rows") << "rar/plain5.rar" << &ClsArcOp::OpenArcUnRar << rarHeader + u'\n' + rarRows;
+        QTest::newRow("RAR of folders only") << "rar/onlyfolders5.rar" << &ClsArcOp::OpenArcUnRar << rarHeader;
+        QTest::newRow("SZDD") << "szdd/readme.tx_" << &ClsArcOp::OpenArcLz
+                              << "(予想)格納ファイル名|解凍後サイズ|圧縮サイズ|圧縮率\n"
+                                 "readme.txt|6.33KB|1.08KB|17%";
+        // A file the library refuses: its headers, no row and no message.
+        QTest::newRow("ZIP library refuses a CAB") << "cab/mszip.cab" << &ClsArcOp::OpenArcUnZip
+                                                   << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|圧縮率|日時";
+    }
+    void fixtures()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(Method, method);
+        QFETCH(QString, expected);
+        platform::MessageBoxRecorder boxes;
+        Listing l;
+        l.Run(QStringLiteral(BRSK_FIXTURES_DIR "/") + fixture, method);
+        const QString txt = ClsArcOp().GetFileTypeEx("a.txt");
+        QStringList lines = expected.split(u'\n');
+        QCOMPARE(l.Headers().join(u'|'), lines.takeFirst());
+        QCOMPARE(l.lv.ListItemsCount(), int(lines.size()));
+        for (int i = 0; i < lines.size(); ++i) {
+            QStringList cells = lines[i].split(u'|');
+            for (QString& c : cells)
+                if (c == u"T")
+                    c = txt;
+            QCOMPARE(l.Row(i + 1), cells);
+        }
+        QVERIFY(boxes.calls.empty());
+    }
+};
+
+QTEST_MAIN(TstFixtureListing)
+#include "tst_fixturelisting.moc"

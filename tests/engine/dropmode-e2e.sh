@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The real program as a user starts it: files on its command line, DropMode 1 and DropPath 4, under a private X
+# server; xdotool answers the boxes the way a user would (Enter), and the extracted files are compared byte for
+# byte with their sources. There is no window manager, so a box is answered by focusing it and pressing Enter. Usage: dropmode-e2e.sh <program> <fixtures folder> <archivers folder>
+set -euo pipefail
+program=$1 fixtures=$2 archivers=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-e2e.XXXXXX")
+xpid=
+cleanup() {
+  [ -n "${apid:-}" ] && kill "$apid" 2>/dev/null || true
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private X server; it tells its display number once it is ready.
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do display=$(head -n1 "$work/displayfd" 2>/dev/null || true); [ -n "$display" ] && break; sleep 0.1; done
+[ -n "${display:-}" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+export BRSK_ARCHIVER_PATH=$archivers
+
+in="$work/in put" out="$work/out put/"
+mkdir -p "$in" "$XDG_CONFIG_HOME/Brosskandelar"
+printf '[Gene_02]\nDropMode=1\nDropPath=4\nUserDropPath=%s\n' "$out" > "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini"
+
+# The inputs: one of each family, named as a user's files would be.
+cp "$fixtures/lzh/level1.lzh" "$in/a.lzh"
+mkdir -p "$work/zipsrc/z" && printf 'zipped text\n' > "$work/zipsrc/z/zipped.txt"
+(cd "$work/zipsrc" && zip -qr "$in/b.zip" z)
+mkdir -p "$work/tarsrc/t" && printf 'tarred text\n' > "$work/tarsrc/t/tarred.txt"
+tar -C "$work/tarsrc" -czf "$in/c.tar.gz" t
+cp "$fixtures/cab/mszip.cab" "$in/d.cab"
+cp "$fixtures/rar/plain5.rar" "$in/e.rar"
+cp "$fixtures/szdd/setup.ex_" "$in/f.ex_"
+head -c 70000 /dev/urandom > "$work/g.zip"
+head -c 40000 "$work/g.zip" > "$in/g.zip.001"
+tail -c +40001 "$work/g.zip" > "$in/g.zip.002"
+
+cd "$in"
+"$program" a.lzh b.zip c.tar.gz d.cab e.rar f.ex_ g.zip.001 >"$work/app.log" 2>&1 &
+apid=$!
+
+# Answer every box with Enter; the closing box ("Brosskandelar") ends the run. The progress window must still
+# be up when it shows.
+closing=0 progress=0
+for _ in $(seq 600); do
+  kill -0 "$apid" 2>/dev/null || break
+  for w in $(xdotool search --onlyvisible --name '^(Brosskandelar|BrskSrc)$' 2>/dev/null || true); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
+    if [ "$name" = Brosskandelar ]; then
+      closing=$((closing + 1))
+      xdotool search --onlyvisible --name '^処理状況$' >/dev/null 2>&1 && progress=1
+    else
+      echo "unexpected box from the program (a library message): $name"
+    fi
+    xdotool windowfocus --sync "$w" key --clearmodifiers Return 2>/dev/null || true
+  done
+  sleep 0.1
+done
+if kill -0 "$apid" 2>/dev/null; then echo "the program did not end"; cat "$work/app.log"; exit 1; fi
+wait "$apid"; status=$?
+apid=
+[ "$status" -eq 0 ] || { echo "exit status $status"; cat "$work/app.log"; exit 1; }
+[ "$closing" -ge 1 ] || { echo "no closing message was shown"; exit 1; }
+[ "$progress" -eq 1 ] || { echo "the progress window was not up at the end"; exit 1; }
+
+# Started without paths it goes the windowed way: a window captioned with the program's name comes up.
+"$program" >"$work/windowed.log" 2>&1 &
+apid=$!
+shown=0
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Brosskandelar' >/dev/null 2>&1 && { shown=1; break; }
+  sleep 0.1
+done
+kill "$apid" 2>/dev/null || true
+wait "$apid" 2>/dev/null || true
+apid=
+[ "$shown" -eq 1 ] || { echo "no window came up without paths"; cat "$work/windowed.log"; exit 1; }
+
+fail=0
+same() {  # same <extracted> <source>
+  if ! cmp -s "$out$1" "$2"; then echo "differs or missing: $1"; fail=1; fi
+}
+have() { [ -e "$archivers/$1" ]; }
+have unlha32.so && { same "sub/numbers.txt" "$fixtures/lzh/src/sub/numbers.txt"; same "予定表/ソフト.txt" "$fixtures/lzh/src/予定表/ソフト.txt"; }
+have unzip32.so && same "z/zipped.txt" "$work/zipsrc/z/zipped.txt"
+have tar32.so && same "t/tarred.txt" "$work/tarsrc/t/tarred.txt"
+have cab32.so && { printf 'alpha\n' > "$work/a.txt"; same "a.txt" "$work/a.txt"; }
+have unrar.so && { printf 'read me\n' > "$work/readme.txt"; same "docs/readme.txt" "$work/readme.txt"; }
+have lz32.so && same "f.exe" "$fixtures/szdd/src/setup.exe"
+same "g.zip" "$work/g.zip"
+for lib in unlha32 unzip32 tar32 cab32 unrar lz32; do have "$lib.so" || echo "note: $lib.so is not built; its file was not checked"; done
+exit "$fail"
