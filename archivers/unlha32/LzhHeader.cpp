@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,19 @@
 namespace lzh {
 
 namespace {
+
+constexpr std::array<uint16_t, 256> MakeTable()
+{
+    std::array<uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        uint16_t c = uint16_t(i);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? uint16_t((c >> 1) ^ 0xA001) : uint16_t(c >> 1);
+        t[i] = c;
+    }
+    return t;
+}
+constexpr std::array<uint16_t, 256> kTable = MakeTable();
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
@@ -19,6 +33,14 @@ bool IsMethod(const uint8_t* m)
     return m[0] == '-' && m[4] == '-' && alnum(m[1]) && alnum(m[2]) && alnum(m[3]);
 }
 
+}
+
+uint16_t Crc16(const void* data, size_t size, uint16_t crc)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        crc = uint16_t((crc >> 8) ^ kTable[(crc ^ p[i]) & 0xFF]);
+    return crc;
 }
 
 bool LooksLikeHeader(const uint8_t* b, size_t size)
