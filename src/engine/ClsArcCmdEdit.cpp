@@ -203,5 +203,12 @@ bool ClsArcCmd::CommandLz()
         close(from);
     if (to >= 0)
         close(to);
+    // A failed expansion gets an error number, so that its caller does not report it as done.
+    if (from < 0)
+        errorNumber_ = 0x8018;
+    else if (to < 0)
+        errorNumber_ = 0x800D;
+    else if (copied < 0)
+        errorNumber_ = 0x801A;
     return copied >= 0;
 }

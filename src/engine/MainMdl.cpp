@@ -1,6 +1,5 @@
 #include "engine/MainMdl.h"
 
-#include "engine/ArcType.h"
 #include "engine/CallBackProcMdl.h"
 #include "engine/ExtractRunner.h"
 #include "engine/FileFacts.h"

@@ -46,6 +46,8 @@ private slots:
     void repackStopsWhenExtractionFails();
     void responseFile();
     void ishDeleteBlock();
+    void lzExpansion_data();
+    void lzExpansion();
 };
 
 void TstArcCmd::commandLines_data()
@@ -572,6 +574,48 @@ void TstArcCmd::ishDeleteBlock()
     cmd.DeleteFileIsh();
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("head\r\n<<< keep.txt ) [a] 1 x\r\nk1\r\ntail\r\n"));
+}
+
+void TstArcCmd::lzExpansion_data()
+{
+    QTest::addColumn<QByteArray>("packed");   // "" for the fixture
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<int>("error");
+    QTest::newRow("fixture") << QByteArray() << true << 0;
+    QTest::newRow("missing source") << QByteArray("-") << false << 0x8018;
+    QTest::newRow("truncated header") << QByteArray("SZDD\x88\xf0\x27\x33", 8) << false << 0x801A;
+}
+
+void TstArcCmd::lzExpansion()
+{
+    // The real lz32 library on the program's search path.
+    QFETCH(QByteArray, packed);
+    QFETCH(bool, expanded);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("in/setup.ex_");
+    QDir().mkpath(dir.filePath("in"));
+    if (packed.isEmpty()) {
+        QVERIFY(QFile::copy(QStringLiteral(BRSK_FIXTURES_DIR "/szdd/setup.ex_"), source));
+    } else if (packed != "-") {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(packed);
+    }
+    const QString out = dir.filePath("out dir") + "/";
+    QDir().mkpath(out);
+    ClsArcCmd cmd;
+    cmd.strFileName(source);
+    cmd.strOutPut(out);
+    QCOMPARE(cmd.CommandLz(), expanded);
+    QCOMPARE(cmd.GetErrorNumber(), error);
+    if (expanded) {
+        QFile a(out + "setup.exe"), b(QStringLiteral(BRSK_FIXTURES_DIR "/szdd/src/setup.exe"));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    } else {
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 QTEST_MAIN(TstArcCmd)
