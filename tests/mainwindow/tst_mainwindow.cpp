@@ -35,6 +35,8 @@ private slots:
     void historyKeepsTwentyAtExit();
     void optionWithoutHistory();
     void closingDuringACommandWaitsForIt();
+    void maximisedWindowSavesNormalPlace();
+    void viewerItemsKeepTheirKeyNumbers();
     void logo_data();
     void logo();
     void layoutAndSplitter();
@@ -192,6 +194,37 @@ void TestMainWindow::closingDuringACommandWaitsForIt()
     }
     QTRY_VERIFY(!frmMain::Existing());
     QCOMPARE(RawValue("Main", "LastDir"), tmp_.path());
+}
+
+void TestMainWindow::maximisedWindowSavesNormalPlace()
+{
+    FuncMdl::WriteIniString("Main", "Top", "1500");
+    FuncMdl::WriteIniString("Main", "Left", "3000");
+    FuncMdl::WriteIniString("Gene_01", "FormMax", "1");
+    frmMain* w = frmMain::Instance();
+    QVERIFY(w->windowState() & Qt::WindowMaximized);
+    w->show();
+    QCoreApplication::processEvents();
+    CloseMain();
+    QCOMPARE(RawValue("Main", "Top"), QStringLiteral("1500"));
+    QCOMPARE(RawValue("Main", "Left"), QStringLiteral("3000"));
+}
+
+void TestMainWindow::viewerItemsKeepTheirKeyNumbers()
+{
+    const QString viewer = tmp_.path() + "/myviewer";
+    QFile program(viewer);
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    FuncMdl::WriteIniString("ApplicationPath", "AppPath3", viewer);
+    frmMain* w = frmMain::Instance();
+    for (MenuArray* items : {w->mnuOutExe_s, w->mnuExViewer_s}) {
+        QCOMPARE(items->Count(), 3);
+        QCOMPARE(items->UBound(), 5);
+        QVERIFY(items->Item(1)->isSeparator());
+        QCOMPARE(items->Item(5)->text(), QStringLiteral("myviewer"));   // no version data: the file name
+    }
 }
 
 void TestMainWindow::logo_data()
