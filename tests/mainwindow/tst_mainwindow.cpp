@@ -5,6 +5,8 @@
 #include "forms/Twips.h"
 #include "forms/MenuArray.h"
 #include "forms/Toolbar.h"
+#include "engine/MainMdl.h"
+#include "mainwindow/WindowedStart.h"
 #include "mainwindow/frmStart.h"
 #include "platform/MessageBox.h"
 #include "services/IniAccess.h"
@@ -40,6 +42,7 @@ private slots:
     void logo_data();
     void logo();
     void layoutAndSplitter();
+    void windowedStartShowsLogoThenMainWindow();
 
 private:
     QTemporaryDir tmp_;
@@ -306,6 +309,20 @@ void TestMainWindow::layoutAndSplitter()
     QCoreApplication::processEvents();
     QCOMPARE(w->Dir1->width(), 148);
     QCOMPARE(w->File1->height(), Twips::ToPixels(Twips::FromPixels(w->centralWidget()->height()) + 690 - 3580));
+}
+
+void TestMainWindow::windowedStartShowsLogoThenMainWindow()
+{
+    WindowedStart::Register();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QVERIFY(MainMdl::Main(QStringList()));
+    QVERIFY(frmStart::Existing());
+    QVERIFY(frmStart::Existing()->isVisible());
+    QVERIFY(frmMain::Existing());
+    QVERIFY(frmMain::Existing()->isVisible());
+    // Once the start-up has handed over to the event loop, the logo goes and the main window stays.
+    QTRY_VERIFY(!frmStart::Existing());
+    QVERIFY(frmMain::Existing()->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
