@@ -63,6 +63,18 @@ int Height(const QWidget* w) { return int(Twips::FromPixels(w->height())); }
 void SetLeft(QWidget* w, double left) { w->move(Twips::ToPixels(left), w->y()); }
 void SetWidth(QWidget* w, double width) { w->resize(std::max(0, Twips::ToPixels(width)), w->height()); }
 
+// The design widths were measured for a narrower font: a caption that would be cut gets the room it needs, and
+// the controls to its right in the same row move along.
+void FitCaptionsInRow(std::initializer_list<QWidget*> row)
+{
+    int right = 0;
+    for (QWidget* w : row) {
+        const int left = std::max(w->x(), right == 0 ? w->x() : right + 3);
+        w->setGeometry(left, w->y(), std::max(w->width(), w->sizeHint().width()), w->height());
+        right = w->geometry().right();
+    }
+}
+
 int CheckValue(const QCheckBox* box)
 {
     switch (box->checkState()) {
@@ -219,6 +231,7 @@ void frmMain::BuildControls()
     Place(Check[0], 2100, 560, 1960, 225);
     Place(Check[1], 4095, 560, 1820, 225);
     Place(ListView1, 2270, 1995, 7995, 3525);
+    FitCaptionsInRow({OptObj[1], Check[0], Check[1]});
     Picture1->raise();
 
     DrvTime = new Timer(6000, this);
@@ -487,6 +500,7 @@ void frmMain::LoadMainSettings()
     using namespace SettingsSchema;
     move(Twips::ToPixels(FuncMdl::ReadIniLong(QStringLiteral("Main"), QStringLiteral("Left"))),
          Twips::ToPixels(FuncMdl::ReadIniLong(QStringLiteral("Main"), QStringLiteral("Top"))));
+    normalPlace_ = pos();
     const int32_t found = FuncMdl::CbFindString(Combo1, ReadText(Main::ComboTxt));
     if (found >= 0)
         Combo1->setCurrentIndex(found);
@@ -504,9 +518,7 @@ void frmMain::SaveMainSettings()
 {
     using namespace SettingsSchema;
     // A maximised or minimised window keeps the place of its normal state.
-    QPoint place = pos();
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        place = normalGeometry().topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
+    const QPoint place = IsNormalState() ? pos() : normalPlace_;
     setWindowState(Qt::WindowNoState);
     FuncMdl::WriteIniString(QStringLiteral("Main"), QStringLiteral("Top"), QString::number(Twips::FromPixels(place.y())));
     FuncMdl::WriteIniString(QStringLiteral("Main"), QStringLiteral("Left"), QString::number(Twips::FromPixels(place.x())));
@@ -602,6 +614,18 @@ QString frmMain::GetTestResultFolder()
 
 int frmMain::WidthTwips() const { return int(Twips::FromPixels(client_->width())) + kFrameWidth; }
 int frmMain::HeightTwips() const { return int(Twips::FromPixels(client_->height())) + kFrameHeight; }
+
+bool frmMain::IsNormalState() const
+{
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (IsNormalState())
+        normalPlace_ = pos();
+}
 
 void frmMain::resizeEvent(QResizeEvent* event)
 {

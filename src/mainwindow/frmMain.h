@@ -3,6 +3,7 @@
 #include "platform/ChangeNotification.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -172,6 +173,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -192,6 +194,7 @@ private:
     void ShowPopup(QMenu* menu);
     void ShowEventError(const QString& handler, const std::exception& error);
     void CommandEnded();
+    bool IsNormalState() const;
     int WidthTwips() const;    // W of the layout rules
     int HeightTwips() const;   // H of the layout rules
     void Splitter_MouseDown(int xTwips);
@@ -209,4 +212,5 @@ private:
     bool closePending_ = false;
     bool shutDown_ = false;
     QWidget* client_ = nullptr;
+    QPoint normalPlace_;   // where the window stands when neither maximised nor minimised
 };

@@ -5,6 +5,8 @@
 #include "forms/Twips.h"
 #include "forms/MenuArray.h"
 #include "forms/Toolbar.h"
+#include "engine/MainMdl.h"
+#include "mainwindow/WindowedStart.h"
 #include "mainwindow/frmStart.h"
 #include "platform/MessageBox.h"
 #include "services/IniAccess.h"
@@ -35,9 +37,12 @@ private slots:
     void historyKeepsTwentyAtExit();
     void optionWithoutHistory();
     void closingDuringACommandWaitsForIt();
+    void maximisedWindowSavesNormalPlace();
+    void viewerItemsKeepTheirKeyNumbers();
     void logo_data();
     void logo();
     void layoutAndSplitter();
+    void windowedStartShowsLogoThenMainWindow();
 
 private:
     QTemporaryDir tmp_;
@@ -194,6 +199,37 @@ void TestMainWindow::closingDuringACommandWaitsForIt()
     QCOMPARE(RawValue("Main", "LastDir"), tmp_.path());
 }
 
+void TestMainWindow::maximisedWindowSavesNormalPlace()
+{
+    FuncMdl::WriteIniString("Main", "Top", "1500");
+    FuncMdl::WriteIniString("Main", "Left", "3000");
+    FuncMdl::WriteIniString("Gene_01", "FormMax", "1");
+    frmMain* w = frmMain::Instance();
+    QVERIFY(w->windowState() & Qt::WindowMaximized);
+    w->show();
+    QCoreApplication::processEvents();
+    CloseMain();
+    QCOMPARE(RawValue("Main", "Top"), QStringLiteral("1500"));
+    QCOMPARE(RawValue("Main", "Left"), QStringLiteral("3000"));
+}
+
+void TestMainWindow::viewerItemsKeepTheirKeyNumbers()
+{
+    const QString viewer = tmp_.path() + "/myviewer";
+    QFile program(viewer);
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    FuncMdl::WriteIniString("ApplicationPath", "AppPath3", viewer);
+    frmMain* w = frmMain::Instance();
+    for (MenuArray* items : {w->mnuOutExe_s, w->mnuExViewer_s}) {
+        QCOMPARE(items->Count(), 3);
+        QCOMPARE(items->UBound(), 5);
+        QVERIFY(items->Item(1)->isSeparator());
+        QCOMPARE(items->Item(5)->text(), QStringLiteral("myviewer"));   // no version data: the file name
+    }
+}
+
 void TestMainWindow::logo_data()
 {
     QTest::addColumn<QString>("viewLogo");
@@ -273,6 +309,20 @@ void TestMainWindow::layoutAndSplitter()
     QCoreApplication::processEvents();
     QCOMPARE(w->Dir1->width(), 148);
     QCOMPARE(w->File1->height(), Twips::ToPixels(Twips::FromPixels(w->centralWidget()->height()) + 690 - 3580));
+}
+
+void TestMainWindow::windowedStartShowsLogoThenMainWindow()
+{
+    WindowedStart::Register();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QVERIFY(MainMdl::Main(QStringList()));
+    QVERIFY(frmStart::Existing());
+    QVERIFY(frmStart::Existing()->isVisible());
+    QVERIFY(frmMain::Existing());
+    QVERIFY(frmMain::Existing()->isVisible());
+    // Once the start-up has handed over to the event loop, the logo goes and the main window stays.
+    QTRY_VERIFY(!frmStart::Existing());
+    QVERIFY(frmMain::Existing()->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,6 +3,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "engine/Operations.h"
+#include "forms/DriveList.h"
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"
 #include "forms/Toolbar.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace MainWindowTest;
@@ -71,6 +73,10 @@ private slots:
     void folderPollKeepsSelectionOnOtherChanges();
     void folderPollFolderDeleted();
     void outputFreeSpaceCaption();
+    void driveWithoutMedium();
+    void keysAndClicksOfThePanes();
+    void deleteKeyGoesToTheFocusedPane_data();
+    void deleteKeyGoesToTheFocusedPane();
 
 private:
     QTemporaryDir tmp_;
@@ -335,6 +341,86 @@ void TestSelection::outputFreeSpaceCaption()
                  .match(w->Fram[1]->title())
                  .hasMatch(),
              qPrintable(w->Fram[1]->title()));
+}
+
+void TestSelection::driveWithoutMedium()
+{
+    platform::MessageBoxRecorder boxes;
+    frmMain* w = frmMain::Instance();
+    FuncMdl::SetPathDrvOb(files_, *w->Dir1, *w->Drive1);
+    w->Drive1->addItem(QStringLiteral("gone"), tmp_.path() + "/unmounted/");
+    w->Drive1->setCurrentIndex(w->Drive1->count() - 1);
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QCOMPARE(boxes.calls[0].title, QStringLiteral("エラー"));
+    QCOMPARE(boxes.calls[0].style, 16);
+    QCOMPARE(w->Dir1->Path() + "/", FuncMdl::GetAppPath());
+    QCOMPARE(w->File1->Path() + "/", FuncMdl::GetAppPath());
+}
+
+void TestSelection::keysAndClicksOfThePanes()
+{
+    const QString folder = tmp_.path() + "/keys";
+    QVERIFY(QDir().mkpath(folder + "/sub"));
+    Copy(files_ + "/lh6.lzh", folder + "/a.lzh");
+    Copy(files_ + "/lh6.lzh", folder + "/b.LZH");
+    Copy(files_ + "/deflate.zip", folder + "/c.zip");
+    frmMain* w = frmMain::Instance();
+    FuncMdl::SetPathDrvOb(folder + "/sub", *w->Dir1, *w->Drive1);
+    w->Dir1_KeyUp(8, 0);   // Backspace: the parent
+    QCOMPARE(w->Dir1->Path(), folder);
+
+    // F3: every file of the current row's extension, then the selection road on the current row.
+    w->File1->SetListIndex(FuncMdl::LbFindString(w->File1, "a.lzh"));
+    w->File1_KeyUp(114, 0);
+    QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 2);
+    QVERIFY(!w->File1->Selected(FuncMdl::LbFindString(w->File1, "c.zip")));
+    QCOMPARE(w->Label1->text(), folder + "/a.lzh");
+    QCOMPARE(ClassMdl::CurrentFileType, 1);
+    QCOMPARE(w->mnuFile_PopUp_s->Item(0)->text(), QStringLiteral("[2個] を一括で処理する"));
+
+    // A release within 400 twips of the folder list's right edge is on its scroll bar: nothing happens.
+    const int width = w->Dir1->width() * 15;
+    w->Dir1_MouseUp(1, 0, width - 300, 10);
+    QCOMPARE(w->Dir1->Path(), folder);
+    QCOMPARE(w->Label1->text(), folder + "/a.lzh");
+    // Elsewhere a left release on the current folder's row goes up and resets the window.
+    w->Dir1_MouseUp(1, 0, width - 600, 10);
+    QCOMPARE(w->Dir1->Path(), tmp_.path());
+    QCOMPARE(w->Label1->text(), QString());
+
+    // F3 on a list without rows does nothing.
+    w->File1->SetPattern("*.none");
+    w->File1_KeyUp(114, 0);
+    QCOMPARE(w->Label1->text(), QString());
+}
+
+void TestSelection::deleteKeyGoesToTheFocusedPane_data()
+{
+    QTest::addColumn<int>("pane");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("item");
+    QTest::newRow("drive list") << 0 << "" << -1;
+    QTest::newRow("folder list") << 1 << "mnuDir_PopUp_s" << 5;
+    QTest::newRow("file list") << 2 << "mnuFile_PopUp_ss" << 3;
+    QTest::newRow("contents list") << 3 << "mnulv_PopUp_sss" << 0;
+}
+
+void TestSelection::deleteKeyGoesToTheFocusedPane()
+{
+    QFETCH(int, pane);
+    QFETCH(QString, menu);
+    QFETCH(int, item);
+    frmMain* w = frmMain::Instance();
+    QSignalSpy dir(w->mnuDir_PopUp_s, &MenuArray::Click);
+    QSignalSpy file(w->mnuFile_PopUp_ss, &MenuArray::Click);
+    QSignalSpy list(w->mnulv_PopUp_sss, &MenuArray::Click);
+    w->SetFocusedPane(pane);
+    w->DeleteInFocusedPane();
+    QStringList fired;
+    for (auto [spy, name] : {std::pair{&dir, "mnuDir_PopUp_s"}, {&file, "mnuFile_PopUp_ss"}, {&list, "mnulv_PopUp_sss"}})
+        for (const QList<QVariant>& call : *spy)
+            fired.append(QString::fromLatin1(name) + ":" + call.at(0).toString());
+    QCOMPARE(fired, item < 0 ? QStringList() : QStringList{menu + ":" + QString::number(item)});
 }
 
 QTEST_MAIN(TestSelection)
