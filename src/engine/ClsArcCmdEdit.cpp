@@ -74,7 +74,7 @@ void ClsArcCmd::RenameFileBga()
                kEditBuffer, false);
 }
 
-void ClsArcCmd::deleteByRepack(const ArcProbe::Spec& p, const QString& extractHead, const QString& packHead,
+void ClsArcCmd::deleteByRepack(const ArcProbe::Library& p, const QString& extractHead, const QString& packHead,
                                bool tarFamily)
 {
     if (!probe(p))
