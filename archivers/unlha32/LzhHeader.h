@@ -1,5 +1,5 @@
 // LZH member headers read from their raw bytes: where the first header lies (also behind a self-extracting
-// stub), the stored name bytes and the attributes.
+// stub), the stored name bytes, the attributes, and the CRC-16 of the format.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,9 @@
 #include <string>
 
 namespace lzh {
+
+// CRC-16 as LZH uses it (polynomial 0xA001, reflected, start 0); crc carries on over several blocks.
+uint16_t Crc16(const void* data, size_t size, uint16_t crc = 0);
 
 // True when buf[0..size) starts with a plausible member header of level 0, 1 or 2.
 bool LooksLikeHeader(const uint8_t* buf, size_t size);
