@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +64,12 @@ public:
             close(fd_);
     }
 
+    void configure(const arc::Request& req) override
+    {
+        extracting_ = req.op == arc::Op::Extract;
+        outDir_ = req.outDir.empty() ? std::string(".") : req.outDir;
+    }
+
     int open(const std::string& path) override
     {
         path_ = path;
@@ -94,7 +101,8 @@ public:
         if (type_ == TAR_TYPE_NONE)
             return ARC_ERR_NOT_ARCHIVE;
         lone_ = type_ == TAR_TYPE_GZ || type_ == TAR_TYPE_BZ2 || type_ == TAR_TYPE_XZ;
-        method_ = lone_ || filter != ARCHIVE_FILTER_NONE ? archive_filter_name(a_, 0) : "tar";
+        const char* filterName = archive_filter_name(a_, 0);
+        method_ = lone_ || filter != ARCHIVE_FILTER_NONE ? (filterName ? filterName : "") : "tar";
         return ARC_OK;
     }
 
@@ -116,6 +124,7 @@ public:
         if (r < ARCHIVE_WARN)
             return archive_errno(a_) == ENOMEM ? ARC_ERR_READ : ARC_ERR_BROKEN_HEADER;
         entrySize_ = -1;
+        sparse_ = false;
         if (lone_)
             FillLone(e);
         else
@@ -125,6 +134,16 @@ public:
 
     int readData(arc::DataSink& sink) override
     {
+        // The holes of a sparse file are written out as zeros, since the writer makes plain files. A file that
+        // cannot fit is refused before the first byte, so that a small archive claiming an enormous sparse file
+        // cannot fill the disk. Outside extraction the holes carry nothing to check and are left out.
+        const bool fillHoles = extracting_ || !sparse_;
+        if (sparse_ && extracting_ && entrySize_ > 0) {
+            struct statvfs vfs;
+            if (statvfs(outDir_.c_str(), &vfs) == 0 &&
+                uint64_t(entrySize_) > uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize))
+                return ARC_ERR_DISK_FULL;
+        }
         uint64_t done = 0;
         for (;;) {
             const void* buf = nullptr;
@@ -137,14 +156,16 @@ public:
                 return archive_errno(a_) == ENOSPC ? ARC_ERR_DISK_FULL : ARC_ERR_READ;
             if (offset < 0 || (entrySize_ >= 0 && uint64_t(offset) + size > uint64_t(entrySize_)))
                 return ARC_ERR_BROKEN_HEADER;
-            if (const int z = Zeros(sink, uint64_t(offset), done)) // a hole of a sparse file
+            if (!fillHoles)
+                done = uint64_t(offset);
+            else if (const int z = Zeros(sink, uint64_t(offset), done)) // a hole of a sparse file
                 return z;
             if (size > 0)
                 if (const int c = sink.consume(buf, size))
                     return c;
             done += size;
         }
-        if (entrySize_ >= 0)
+        if (entrySize_ >= 0 && fillHoles)
             return Zeros(sink, uint64_t(entrySize_), done);
         return ARC_OK;
     }
@@ -187,6 +208,7 @@ private:
         } else {
             e.kind = arc::EntryKind::Other; // devices, FIFOs, sockets
         }
+        sparse_ = archive_entry_sparse_count(ae) > 0;
         if (e.kind == arc::EntryKind::File && archive_entry_size_is_set(ae)) {
             entrySize_ = archive_entry_size(ae);
             e.size = e.packedSize = uint64_t(entrySize_);
@@ -224,6 +246,9 @@ private:
     bool lone_ = false;
     std::string method_;
     la_int64_t entrySize_ = -1;
+    bool sparse_ = false;
+    bool extracting_ = false;
+    std::string outDir_ = ".";
 };
 
 }

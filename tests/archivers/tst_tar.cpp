@@ -100,6 +100,18 @@ private slots:
         QCOMPARE(ReadAll(out + QStringLiteral("second.txt")), QByteArray("linked twice\n"));
     }
 
+    // The holes of a sparse file come back as zeros.
+    void sparseFile()
+    {
+        QTemporaryDir tmp;
+        const QString out = tmp.path() + u'/';
+        QCOMPARE(api.run(QStringLiteral("-x ") + Q(kDir + QStringLiteral("sparse.tar")) + u' ' + Q(out)), 0);
+        QByteArray expected(409600, '\0');
+        expected.replace(0, 4, "head");
+        expected.replace(204800, 6, "middle");
+        QCOMPARE(ReadAll(out + QStringLiteral("sparse.bin")), expected);
+    }
+
     void loneCompressedFile_data()
     {
         QTest::addColumn<QString>("archive");
