@@ -44,14 +44,24 @@ int TypeOf(int format, int filter)
     return TAR_TYPE_NONE;
 }
 
-// The name bytes as stored; libarchive keeps a pax UTF-8 name only in its UTF-8 form when the locale cannot
-// hold it.
-std::string RawName(const char* mbs, const char* utf8, bool& markedUtf8)
+// The name bytes as stored. libarchive keeps a pax UTF-8 name only in its UTF-8 form when the locale cannot hold
+// it; that form is asked for only then, since asking converts.
+std::string RawName(archive_entry* ae, const char* (*mbs)(archive_entry*), const char* (*utf8)(archive_entry*),
+                    bool& markedUtf8)
 {
-    markedUtf8 = !mbs && utf8;
-    if (mbs)
-        return mbs;
-    return utf8 ? utf8 : "";
+    const char* p = mbs(ae);
+    markedUtf8 = false;
+    if (!p) {
+        p = utf8(ae);
+        markedUtf8 = p != nullptr;
+    }
+    return p ? p : "";
+}
+
+int HeaderError(archive* a)
+{
+    const int e = archive_errno(a);
+    return e == EIO || e == ENOMEM ? ARC_ERR_READ : ARC_ERR_BROKEN_HEADER;
 }
 
 class TarReader final : public arc::Reader {
@@ -122,7 +132,7 @@ public:
         if (r == ARCHIVE_EOF)
             return -1;
         if (r < ARCHIVE_WARN)
-            return archive_errno(a_) == ENOMEM ? ARC_ERR_READ : ARC_ERR_BROKEN_HEADER;
+            return HeaderError(a_);
         entrySize_ = -1;
         sparse_ = false;
         if (lone_)
@@ -153,7 +163,7 @@ public:
             if (r == ARCHIVE_EOF)
                 break;
             if (r < ARCHIVE_WARN)
-                return archive_errno(a_) == ENOSPC ? ARC_ERR_DISK_FULL : ARC_ERR_READ;
+                return ARC_ERR_READ; // truncated or corrupt data
             if (offset < 0 || (entrySize_ >= 0 && uint64_t(offset) + size > uint64_t(entrySize_)))
                 return ARC_ERR_BROKEN_HEADER;
             if (!fillHoles)
@@ -188,23 +198,21 @@ private:
     void Fill(archive_entry* ae, arc::Entry& e)
     {
         bool utf8 = false;
-        std::string raw = RawName(archive_entry_pathname(ae), archive_entry_pathname_utf8(ae), utf8);
+        const std::string raw = RawName(ae, archive_entry_pathname, archive_entry_pathname_utf8, utf8);
         e.path = arc::DecodeName(raw, utf8);
         const mode_t type = archive_entry_filetype(ae);
-        const char* hard = archive_entry_hardlink(ae);
-        if (hard) {
+        if (archive_entry_hardlink(ae) || archive_entry_hardlink_utf8(ae)) {
             e.kind = arc::EntryKind::Hardlink;
-            bool hu = false;
-            e.linkTarget = arc::DecodeName(RawName(hard, archive_entry_hardlink_utf8(ae), hu), hu);
+            const std::string target = RawName(ae, archive_entry_hardlink, archive_entry_hardlink_utf8, utf8);
+            e.linkTarget = arc::DecodeName(target, utf8);
         } else if (type == AE_IFREG) {
             e.kind = arc::EntryKind::File;
         } else if (type == AE_IFDIR) {
             e.kind = arc::EntryKind::Directory;
         } else if (type == AE_IFLNK) {
             e.kind = arc::EntryKind::Symlink;
-            bool su = false;
-            const char* target = archive_entry_symlink(ae);
-            e.linkTarget = arc::DecodeName(RawName(target, archive_entry_symlink_utf8(ae), su), su);
+            const std::string target = RawName(ae, archive_entry_symlink, archive_entry_symlink_utf8, utf8);
+            e.linkTarget = arc::DecodeName(target, utf8);
         } else {
             e.kind = arc::EntryKind::Other; // devices, FIFOs, sockets
         }
