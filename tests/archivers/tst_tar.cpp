@@ -304,7 +304,9 @@ private slots:
         const QString work = tmp.path() + u'/';
         WriteAll(work + QStringLiteral("one.txt"), "1\n");
         const QString archive = work + QStringLiteral("self.tar.gz");
-        QCOMPARE(api.run(QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*")), 0);
+        const QString line = QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*");
+        QCOMPARE(api.run(line), 0);
+        QCOMPARE(api.run(line), 0); // once more, over the first one
         QStringList names;
         for (const ArcFindInfo& i : api.walk(archive))
             names << QString::fromUtf8(i.EntryPath);
