@@ -1,4 +1,5 @@
 #include "engine/MainMdl.h"
+#include "mainwindow/WindowedStart.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -6,6 +7,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    WindowedStart::Register();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();   // the program's own path
     if (!MainMdl::Main(arguments))

@@ -1,6 +1,7 @@
 #include "engine/CallBackProcMdl.h"
 #include "engine/ClsArcCmd.h"
 #include "engine/ResponseFile.h"
+#include "forms/ListView.h"
 #include "platform/MessageBox.h"
 #include "services/SpecialFolders.h"
 
@@ -539,7 +540,20 @@ void TstArcCmd::responseFile()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("a.txt\r\nd/\xe6\x97\xa5\xe6\x9c\xac.txt\r\nc d.txt\r\n"));
     f.close();
-    ClassMdl::WriteResponseFile({});
+    // From the contents list: three rows selected out of five, in row order.
+    ListView view;
+    for (const char* name : {"r1", "r2", "r3", "r4", "r5"})
+        view.ListItemsAdd(QString::fromLatin1(name));
+    for (int row : {4, 1, 5})
+        view.SetItemSelected(row, true);
+    ClassMdl::WriteResponseFile(view);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("r1\r\nr4\r\nr5\r\n"));
+    f.close();
+    view.SetItemSelected(1, false);
+    view.SetItemSelected(4, false);
+    view.SetItemSelected(5, false);
+    ClassMdl::WriteResponseFile(view);
     QCOMPARE(QFileInfo(ClassMdl::GetResponseFilePath()).size(), qint64(0));
     QVERIFY(ClassMdl::GetResponseFilePath().endsWith("/TmpRes.lst"));
 }
