@@ -1,10 +1,10 @@
 #include "TarReader.h"
 
+#include "GzipFeed.h"
 #include "NameDecode.h"
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,14 +91,20 @@ public:
         a_ = archive_read_new();
         if (!a_)
             return ARC_ERR_CANNOT_OPEN;
-        archive_read_support_filter_gzip(a_);
-        archive_read_support_filter_bzip2(a_);
-        archive_read_support_filter_xz(a_);
-        archive_read_support_filter_zstd(a_);
-        archive_read_support_filter_compress(a_);
         archive_read_support_format_tar(a_);
         archive_read_support_format_raw(a_);
-        if (archive_read_open_fd(a_, fd_, kReadBlock) != ARCHIVE_OK)
+        int opened;
+        if (HasGzipMagic(fd_)) {
+            feed_ = std::make_unique<GzipFeed>(fd_); // inflated here, so that its CRC is checked
+            opened = feed_->openArchive(a_);
+        } else {
+            archive_read_support_filter_bzip2(a_);
+            archive_read_support_filter_xz(a_);
+            archive_read_support_filter_zstd(a_);
+            archive_read_support_filter_compress(a_);
+            opened = archive_read_open_fd(a_, fd_, kReadBlock);
+        }
+        if (opened != ARCHIVE_OK)
             return ARC_ERR_NOT_ARCHIVE;
         // The format is known only once the first header is read; keep that entry for the first next().
         firstResult_ = archive_read_next_header(a_, &first_);
@@ -106,12 +112,14 @@ public:
             return ARC_ERR_NOT_ARCHIVE;
         // Exactly one compression layer at most: the filter list ends with the file itself.
         const int filters = archive_filter_count(a_);
-        const int filter = filters >= 2 ? archive_filter_code(a_, 0) : ARCHIVE_FILTER_NONE;
-        type_ = filters <= 2 ? TypeOf(archive_format(a_), filter) : TAR_TYPE_NONE;
+        const int filter = feed_         ? ARCHIVE_FILTER_GZIP
+                           : filters >= 2 ? archive_filter_code(a_, 0)
+                                          : ARCHIVE_FILTER_NONE;
+        type_ = filters <= (feed_ ? 1 : 2) ? TypeOf(archive_format(a_), filter) : TAR_TYPE_NONE;
         if (type_ == TAR_TYPE_NONE)
             return ARC_ERR_NOT_ARCHIVE;
         lone_ = type_ == TAR_TYPE_GZ || type_ == TAR_TYPE_BZ2 || type_ == TAR_TYPE_XZ;
-        const char* filterName = archive_filter_name(a_, 0);
+        const char* filterName = feed_ ? "gzip" : archive_filter_name(a_, 0);
         method_ = lone_ || filter != ARCHIVE_FILTER_NONE ? (filterName ? filterName : "") : "tar";
         return ARC_OK;
     }
@@ -130,9 +138,9 @@ public:
             r = archive_read_next_header(a_, &ae);
         }
         if (r == ARCHIVE_EOF)
-            return -1;
+            return feed_ && feed_->drain() ? feed_->error() : -1;
         if (r < ARCHIVE_WARN)
-            return HeaderError(a_);
+            return feed_ && feed_->error() ? feed_->error() : HeaderError(a_);
         entrySize_ = -1;
         sparse_ = false;
         if (lone_)
@@ -163,17 +171,15 @@ public:
             if (r == ARCHIVE_EOF)
                 break;
             if (r < ARCHIVE_WARN)
-                return ARC_ERR_READ; // truncated or corrupt data
+                return feed_ && feed_->error() ? feed_->error() : ARC_ERR_READ; // truncated or corrupt data
             if (offset < 0 || (entrySize_ >= 0 && uint64_t(offset) + size > uint64_t(entrySize_)))
                 return ARC_ERR_BROKEN_HEADER;
             if (!fillHoles)
                 done = uint64_t(offset);
             else if (const int z = Zeros(sink, uint64_t(offset), done)) // a hole of a sparse file
                 return z;
-            if (size > 0)
-                if (const int c = sink.consume(buf, size))
-                    return c;
-            done += size;
+            if (const int c = Hand(sink, static_cast<const char*>(buf), size, done))
+                return c;
         }
         if (entrySize_ >= 0 && fillHoles)
             return Zeros(sink, uint64_t(entrySize_), done);
@@ -183,15 +189,28 @@ public:
 private:
     static constexpr int kTaken = 1000;
 
+    // Blocks are handed on in pieces that end at the entry's 64 KiB marks: libarchive's blocks fall a little
+    // short of 64 KiB, and progress is reported per 64 KiB handed on.
+    static int Hand(arc::DataSink& sink, const char* p, size_t size, uint64_t& done)
+    {
+        constexpr uint64_t kMark = 64 * 1024;
+        while (size > 0) {
+            const size_t n = size_t(std::min<uint64_t>(size, kMark - done % kMark));
+            if (const int c = sink.consume(p, n))
+                return c;
+            p += n;
+            size -= n;
+            done += n;
+        }
+        return ARC_OK;
+    }
+
     static int Zeros(arc::DataSink& sink, uint64_t upTo, uint64_t& done)
     {
         static const char kZero[64 * 1024] = {};
-        while (done < upTo) {
-            const size_t n = size_t(std::min<uint64_t>(upTo - done, sizeof kZero));
-            if (const int c = sink.consume(kZero, n))
+        while (done < upTo)
+            if (const int c = Hand(sink, kZero, size_t(std::min<uint64_t>(upTo - done, sizeof kZero)), done))
                 return c;
-            done += n;
-        }
         return ARC_OK;
     }
 
@@ -245,6 +264,7 @@ private:
     }
 
     archive* a_ = nullptr;
+    std::unique_ptr<GzipFeed> feed_; // gzip streams only
     int fd_ = -1;
     struct stat st_ {};
     std::string path_;
@@ -269,55 +289,6 @@ std::string LoneEntryName(const std::string& archivePath)
     if (dot != std::string::npos && dot > 0)
         name.erase(dot);
     return name;
-}
-
-int VerifyGzipStream(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ARC_ERR_CANNOT_OPEN;
-    std::vector<unsigned char> in(kReadBlock), out(kReadBlock);
-    z_stream z {};
-    int result = inflateInit2(&z, 16 + MAX_WBITS) == Z_OK ? ARC_OK : ARC_ERR_READ; // 16: gzip framing
-    bool inMember = true;
-    while (result == ARC_OK) {
-        if (z.avail_in == 0) {
-            const ssize_t n = read(fd, in.data(), in.size());
-            if (n < 0) {
-                result = ARC_ERR_READ;
-                break;
-            }
-            if (n == 0) {
-                if (inMember)
-                    result = ARC_ERR_READ; // the stream ends inside a member
-                break;
-            }
-            z.next_in = in.data();
-            z.avail_in = uInt(n);
-        }
-        if (!inMember) {
-            // Another member follows, or the zero padding some tools append.
-            if (z.next_in[0] == 0) {
-                ++z.next_in;
-                --z.avail_in;
-                continue;
-            }
-            inflateReset(&z);
-            inMember = true;
-        }
-        z.next_out = out.data();
-        z.avail_out = uInt(out.size());
-        const int r = inflate(&z, Z_NO_FLUSH);
-        if (r == Z_STREAM_END)
-            inMember = false;
-        else if (r == Z_DATA_ERROR)
-            result = z.msg && std::strstr(z.msg, "check") ? ARC_ERR_CHECKSUM : ARC_ERR_READ;
-        else if (r != Z_OK && r != Z_BUF_ERROR)
-            result = ARC_ERR_READ;
-    }
-    inflateEnd(&z);
-    close(fd);
-    return result;
 }
 
 int ArchiveType(const char* path)
