@@ -59,21 +59,25 @@ int Create(arc::Job& job)
     return tar::CreateArchive(c, job);
 }
 
+// libarchive does not check a gzip stream's CRC: a run that went well checks it afterwards.
+int VerifiedGzip(arc::Job& job, int result)
+{
+    const int type = tar::ArchiveType(job.request().archive.c_str());
+    if (result == ARC_OK && (type == TAR_TYPE_TAR_GZ || type == TAR_TYPE_GZ)) {
+        result = tar::VerifyGzipStream(job.request().archive);
+        if (result != ARC_OK)
+            job.reportLine("NG", job.request().archive, result);
+    }
+    return result;
+}
+
 int Dispatch(arc::Job& job)
 {
     switch (job.request().command[1]) {
     case 'x':
-        return job.extract();
-    case 't': {
-        int r = job.test();
-        const int type = tar::ArchiveType(job.request().archive.c_str());
-        if (r == ARC_OK && (type == TAR_TYPE_TAR_GZ || type == TAR_TYPE_GZ)) {
-            r = tar::VerifyGzipStream(job.request().archive);
-            if (r != ARC_OK)
-                job.reportLine("NG", job.request().archive, r);
-        }
-        return r;
-    }
+        return VerifiedGzip(job, job.extract());
+    case 't':
+        return VerifiedGzip(job, job.test());
     case 'c':
         return Create(job);
     default:

@@ -153,10 +153,18 @@ private:
             archive_entry_filetype(current_) == AE_IFREG)
             return false;
         if (const char* name = archive_entry_pathname(current_))
-            return r.rawName == name || r.unicodeName == name;
+            return SameName(r.rawName, name) || SameName(r.unicodeName, name);
         if (const char* name = archive_entry_pathname_utf8(current_))
-            return r.unicodeName == name || arc::DecodeName(r.rawName, r.utf8Flag) == name;
+            return SameName(r.unicodeName, name) || SameName(arc::DecodeName(r.rawName, r.utf8Flag), name);
         return true;
+    }
+
+    // libarchive hands some names over with "\" turned into "/", so the two are taken as one here.
+    static bool SameName(std::string_view a, std::string_view b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return x == y || ((x == '\\' || x == '/') && (y == '\\' || y == '/'));
+        });
     }
 
     // Brings libarchive's walk to the header of record k. Both walks go in the order of the data; libarchive may

@@ -55,6 +55,8 @@ private slots:
         QTest::newRow("huge base-256 size") << "tar-hugesize-b256.tar" << 0x801A << QStringList{"ok.txt"};
         QTest::newRow("broken checksum") << "tar-badchecksum.tar" << 0x8019 << QStringList{};
         QTest::newRow("truncated gzip stream") << "tar-truncated.tar.gz" << 0x8019 << QStringList{};
+        // libarchive reads past a wrong gzip CRC; the extraction must still answer it.
+        QTest::newRow("gzip CRC wrong") << "tar-badcrc.tar.gz" << 0x800C << QStringList{"noise.bin", "ok.txt"};
         // The Shift-JIS trail byte 0x5C of "ソ" and "表" is no separator.
         QTest::newRow("shift-jis 0x5c") << "tar-sjis5c.tar" << 0
                                         << QStringList{"ソフト.txt", "ソフト/", "ソフト/表.txt"};

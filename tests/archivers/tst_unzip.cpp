@@ -258,6 +258,8 @@ private slots:
         QTest::newRow("claims a huge size") << QList<Member>{{"big", "tiny", -1, 0x7FFFFFFF}} << int(ARC_ERR_READ) << QStringList{};
         QTest::newRow("bad CRC") << QList<Member>{{"crc.txt", "data", -1, 0xFFFFFFFF, true}, {"ok.txt", "y"}} << int(ARC_ERR_CHECKSUM) << QStringList{"ok.txt"};
         QTest::newRow("Shift-JIS trail byte 0x5C") << QList<Member>{{"\x95\x5C.txt", "x"}} << 0 << QStringList{"表.txt"};
+        // Windows tools write "\\" between folders, also after a Shift-JIS trail byte 0x5C.
+        QTest::newRow("backslash folders") << QList<Member>{{"dir\\sub\\file.txt", "x"}, {"\x95\x5C\\\x83\x5C.txt", "y"}} << 0 << QStringList{"dir/", "dir/sub/", "dir/sub/file.txt", "表/", "表/ソ.txt"};
     }
     void hostileArchives()
     {
