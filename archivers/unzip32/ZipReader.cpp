@@ -91,6 +91,8 @@ public:
             case 0040000: e.kind = arc::EntryKind::Directory; break;
             case 0120000: e.kind = arc::EntryKind::Symlink; break;
             case 0100000: case 0: break;
+            // zip reading a pipe marks the entry so; what it holds is the data read, an ordinary file.
+            case 0010000: e.kind = r.size > 0 ? arc::EntryKind::File : arc::EntryKind::Other; break;
             default: e.kind = arc::EntryKind::Other; break;
             }
         }
