@@ -59,25 +59,35 @@ int Create(arc::Job& job)
     return tar::CreateArchive(c, job);
 }
 
-// libarchive does not check a gzip stream's CRC: a run that went well checks it afterwards.
-int VerifiedGzip(arc::Job& job, int result)
+// libarchive does not check a gzip stream's CRC, so it is checked here; a failure is reported.
+int CheckedGzip(arc::Job& job)
 {
     const int type = tar::ArchiveType(job.request().archive.c_str());
-    if (result == ARC_OK && (type == TAR_TYPE_TAR_GZ || type == TAR_TYPE_GZ)) {
-        result = tar::VerifyGzipStream(job.request().archive);
-        if (result != ARC_OK)
-            job.reportLine("NG", job.request().archive, result);
-    }
-    return result;
+    if (type != TAR_TYPE_TAR_GZ && type != TAR_TYPE_GZ)
+        return ARC_OK;
+    const int r = tar::VerifyGzipStream(job.request().archive);
+    if (r != ARC_OK)
+        job.reportLine("NG", job.request().archive, r);
+    return r;
 }
 
 int Dispatch(arc::Job& job)
 {
     switch (job.request().command[1]) {
-    case 'x':
-        return VerifiedGzip(job, job.extract());
-    case 't':
-        return VerifiedGzip(job, job.test());
+    case 'x': {
+        // A lone gzip-compressed file is one entry, checked before it is written; the entries of a TAR can
+        // only be checked after the run.
+        const bool lone = tar::ArchiveType(job.request().archive.c_str()) == TAR_TYPE_GZ;
+        if (lone)
+            if (const int r = CheckedGzip(job))
+                return r;
+        const int r = job.extract();
+        return r == ARC_OK && !lone ? CheckedGzip(job) : r;
+    }
+    case 't': {
+        const int r = job.test();
+        return r == ARC_OK ? CheckedGzip(job) : r;
+    }
     case 'c':
         return Create(job);
     default:
