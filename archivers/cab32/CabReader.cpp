@@ -193,7 +193,13 @@ public:
             return ARC_ERR_CANNOT_OPEN;
         // Damaged MSZIP blocks are errors, not silently patched.
         cabd_->set_param(cabd_, MSCABD_PARAM_FIXMSZIP, 0);
-        cab_ = cabd_->open(cabd_, path.c_str());
+        // libmspack keeps the name and opens it again for every extraction.
+        path_ = path;
+        cab_ = cabd_->open(cabd_, path_.c_str());
+        if (!cab_ && cabd_->last_error(cabd_) != MSPACK_ERR_OPEN && IsProgram(path_)) {
+            // A self-extracting cabinet: the cabinet lies inside the program.
+            cab_ = cabd_->search(cabd_, path_.c_str());
+        }
         if (!cab_) {
             int err = cabd_->last_error(cabd_);
             return err == MSPACK_ERR_OPEN ? ARC_ERR_CANNOT_OPEN : ARC_ERR_NOT_ARCHIVE;
@@ -246,7 +252,19 @@ public:
     }
 
 private:
+    static bool IsProgram(const std::string& path)
+    {
+        char head[2] = {};
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool mz = ::read(fd, head, 2) == 2 && head[0] == 'M' && head[1] == 'Z';
+        ::close(fd);
+        return mz;
+    }
+
     System sys_;
+    std::string path_;
     mscab_decompressor* cabd_ = nullptr;
     mscabd_cabinet* cab_ = nullptr;
     mscabd_file* file_ = nullptr;
