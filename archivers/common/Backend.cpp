@@ -266,7 +266,12 @@ bool Progress::finish(uint64_t bytes)
 
 int ProgressSink::consume(const void* data, size_t size)
 {
-    // Blocks larger than 64 KiB are reported in 64 KiB steps, so that a stop comes soon.
+    if (!progress_.active()) {
+        total_ += size;
+        return target_ ? target_->consume(data, size) : ARC_OK;
+    }
+    // With a callback, blocks larger than 64 KiB are written and reported in 64 KiB steps, so that a stop comes
+    // soon; without one they go out whole (fewer system calls).
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const size_t n = std::min<size_t>(size, 65536);
@@ -348,6 +353,17 @@ int Job::extract()
     };
     unsigned written = 0;
     std::vector<std::string> parts, targetParts;
+    // Writing into a folder changes its time stamp: folders get theirs once everything is written.
+    std::vector<std::pair<std::vector<std::string>, int64_t>> folderTimes;
+    struct FolderTimes {
+        SafeWriter& writer;
+        std::vector<std::pair<std::vector<std::string>, int64_t>>& times;
+        ~FolderTimes()
+        {
+            for (auto it = times.rbegin(); it != times.rend(); ++it)
+                writer.setFolderTime(it->first, it->second);
+        }
+    } applyFolderTimes{writer, folderTimes};
     for (;;) {
         Entry e;
         int r = reader->next(e);
@@ -380,6 +396,8 @@ int Job::extract()
         switch (e.kind) {
         case EntryKind::Directory:
             r = writer.makeDirectory(parts);
+            if (r == ARC_OK && e.mtime != 0)
+                folderTimes.emplace_back(parts, e.mtime);
             break;
         case EntryKind::Symlink:
             r = writer.makeSymlink(parts, e.linkTarget, skip);
@@ -489,24 +507,103 @@ int Job::test()
     return result;
 }
 
+namespace {
+
+// Columns of the list report, padded by display width (a kanji or kana takes two columns).
+class Row {
+public:
+    Row& left(std::string_view text, int width) { return pad(text, width, false); }
+    Row& right(std::string_view text, int width) { return pad(text, width, true); }
+    Row& last(std::string_view text)
+    {
+        line_.append(text);
+        line_ += '\n';
+        return *this;
+    }
+    const std::string& text() const { return line_; }
+
+private:
+    static int Width(std::string_view s)
+    {
+        int w = 0;
+        for (size_t i = 0; i < s.size();) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            // Three-byte forms from U+1100 on are East Asian wide for the texts these reports hold (the
+            // half-width kana block U+FF61..U+FF9F aside).
+            bool wide = n >= 3;
+            if (n == 3 && c == 0xEF && i + 1 < s.size()) {
+                const auto c1 = static_cast<unsigned char>(s[i + 1]);
+                const auto c2 = i + 2 < s.size() ? static_cast<unsigned char>(s[i + 2]) : 0;
+                wide = !(c1 == 0xBD && c2 >= 0xA1) && c1 != 0xBE; // U+FF61..U+FF9F
+            }
+            w += wide ? 2 : 1;
+            i += n;
+        }
+        return w;
+    }
+    Row& pad(std::string_view text, int width, bool alignRight)
+    {
+        const std::string fill(size_t(std::max(0, width - Width(text))), ' ');
+        if (!line_.empty())
+            line_ += ' ';
+        if (alignRight)
+            line_ += fill;
+        line_.append(text);
+        if (!alignRight)
+            line_ += fill;
+        return *this;
+    }
+    std::string line_;
+};
+
+std::string Number(uint64_t v) { return std::to_string(v); }
+
+std::string Ratio(uint16_t perMille)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%u.%u%%", perMille / 10u, perMille % 10u);
+    return buf;
+}
+
+std::string Hex(uint32_t v, int digits)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*X", digits, v);
+    return buf;
+}
+
+}
+
 int Job::list()
 {
     std::unique_ptr<Reader> reader;
     if (const int r = openReader(reader))
         return r;
     EntryMatcher matcher(req_.names, req_.fullPathMatch, lib_.backslashSeparates);
-    const int crcWidth = lib_.crcDigits;
+    const int crc = lib_.crcDigits;
     const bool withOs = req_.listForm >= 1;
     const bool withFlags = req_.listForm >= 2;
-    char line[512];
-    std::snprintf(line, sizeof line, "%12s %12s %6s %-19s %-10s %-7s %-*s%s%s  %s\n", "元のサイズ", "圧縮サイズ",
-                  "圧縮率", "日時", "属性", "方式", crcWidth, "CRC", withOs ? " OS" : "", withFlags ? " 暗号" : "",
-                  "名前");
-    report_ += line;
-    const std::string rule = std::string(12, '-') + ' ' + std::string(12, '-') + ' ' + std::string(6, '-') + ' ' +
-                             std::string(19, '-') + ' ' + std::string(10, '-') + ' ' + std::string(7, '-') + ' ' +
-                             std::string(size_t(crcWidth), '-') + (withOs ? " --" : "") + (withFlags ? " ----" : "") +
-                             "  " + std::string(20, '-') + '\n';
+    // One layout for the heading, the rule and the rows, so that the forms stay one.
+    const auto columns = [&](Row& row, std::string_view size, std::string_view packed, std::string_view ratio,
+                             std::string_view stamp, std::string_view attr, std::string_view method,
+                             std::string_view crcText, std::string_view os, std::string_view flag) -> Row& {
+        row.right(size, 12).right(packed, 12).right(ratio, 6).left(stamp, 19).left(attr, 10).left(method, 8)
+            .left(crcText, crc);
+        if (withOs)
+            row.left(os, 2);
+        if (withFlags)
+            row.left(flag, 4);
+        return row;
+    };
+    Row heading;
+    report_ += columns(heading, "元のサイズ", "圧縮サイズ", "圧縮率", "日時", "属性", "方式", "CRC", "OS", "暗号")
+                   .last(" 名前").text();
+    Row ruleRow;
+    const std::string rule = columns(ruleRow, std::string(12, '-'), std::string(12, '-'), std::string(6, '-'),
+                                     std::string(19, '-'), std::string(10, '-'), std::string(8, '-'),
+                                     std::string(size_t(crc), '-'), "--", "----")
+                                 .last(" " + std::string(20, '-')).text();
     report_ += rule;
     uint64_t totalSize = 0, totalPacked = 0;
     unsigned count = 0;
@@ -526,23 +623,18 @@ int Job::list()
         ++count;
         totalSize += e.size;
         totalPacked += e.packedSize;
-        const uint16_t ratio = RatioPerMille(e.packedSize, e.size);
-        std::snprintf(line, sizeof line, "%12llu %12llu %4u.%u%% %-19s %-10s %-7s %0*X%s%s  ",
-                      static_cast<unsigned long long>(e.size), static_cast<unsigned long long>(e.packedSize),
-                      ratio / 10u, ratio % 10u, DateTimeText(e.mtime).c_str(), AttributeText(e).c_str(),
-                      e.method.c_str(), crcWidth, crcWidth == 4 ? (e.crc & 0xFFFF) : e.crc,
-                      withOs ? (" " + OsText(e.osType) + std::string(OsText(e.osType).size() < 2 ? 1 : 0, ' ')).c_str() : "",
-                      withFlags ? (e.encrypted ? " 暗号" : "     ") : "");
-        report_ += line;
-        report_ += DisplayPath(e);
-        report_ += '\n';
+        Row row;
+        report_ += columns(row, Number(e.size), Number(e.packedSize), Ratio(RatioPerMille(e.packedSize, e.size)),
+                           DateTimeText(e.mtime), AttributeText(e), e.method,
+                           Hex(crc == 4 ? (e.crc & 0xFFFF) : e.crc, crc), OsText(e.osType),
+                           e.encrypted ? "暗号" : "")
+                       .last(" " + DisplayPath(e)).text();
     }
     report_ += rule;
-    const uint16_t ratio = RatioPerMille(totalPacked, totalSize);
-    std::snprintf(line, sizeof line, "%12llu %12llu %4u.%u%% %u 個のファイル\n",
-                  static_cast<unsigned long long>(totalSize), static_cast<unsigned long long>(totalPacked),
-                  ratio / 10u, ratio % 10u, count);
-    report_ += line;
+    Row total;
+    report_ += total.right(Number(totalSize), 12).right(Number(totalPacked), 12)
+                   .right(Ratio(RatioPerMille(totalPacked, totalSize)), 6)
+                   .last(" " + std::to_string(count) + " 個のファイル").text();
     return result;
 }
 

@@ -268,6 +268,20 @@ int SafeWriter::makeDirectory(const std::vector<std::string>& parts)
     return r;
 }
 
+void SafeWriter::setFolderTime(const std::vector<std::string>& parts, int64_t mtime)
+{
+    int fd = -1;
+    if (mtime == 0 || openFolder(parts, parts.size(), false, fd) != ARC_OK)
+        return;
+    struct timespec ts[2];
+    ts[0].tv_sec = 0;
+    ts[0].tv_nsec = UTIME_NOW;
+    ts[1].tv_sec = mtime;
+    ts[1].tv_nsec = 0;
+    ::futimens(fd, ts);
+    CloseKeepErrno(fd);
+}
+
 int SafeWriter::makeSymlink(const std::vector<std::string>& parts, std::string_view target, Skip& skip)
 {
     skip = Skip::None;

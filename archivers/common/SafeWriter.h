@@ -81,6 +81,8 @@ public:
     int commit(File& file, const WriteFacts& facts);
 
     int makeDirectory(const std::vector<std::string>& parts);
+    // The time stamp of a folder made before (set once its contents are written); failures change nothing.
+    void setFolderTime(const std::vector<std::string>& parts, int64_t mtime);
     // A symbolic link, made only when its target stays inside the output folder (ARC_ERR_UNSAFE_PATH if not).
     int makeSymlink(const std::vector<std::string>& parts, std::string_view target, Skip& skip);
     // A hard link to an entry already written inside the output folder (a regular file only).

@@ -59,35 +59,13 @@ int Create(arc::Job& job)
     return tar::CreateArchive(c, job);
 }
 
-// libarchive does not check a gzip stream's CRC, so it is checked here; a failure is reported.
-int CheckedGzip(arc::Job& job)
-{
-    const int type = tar::ArchiveType(job.request().archive.c_str());
-    if (type != TAR_TYPE_TAR_GZ && type != TAR_TYPE_GZ)
-        return ARC_OK;
-    const int r = tar::VerifyGzipStream(job.request().archive);
-    if (r != ARC_OK)
-        job.reportLine("NG", job.request().archive, r);
-    return r;
-}
-
 int Dispatch(arc::Job& job)
 {
     switch (job.request().command[1]) {
-    case 'x': {
-        // A lone gzip-compressed file is one entry, checked before it is written; the entries of a TAR can
-        // only be checked after the run.
-        const bool lone = tar::ArchiveType(job.request().archive.c_str()) == TAR_TYPE_GZ;
-        if (lone)
-            if (const int r = CheckedGzip(job))
-                return r;
-        const int r = job.extract();
-        return r == ARC_OK && !lone ? CheckedGzip(job) : r;
-    }
-    case 't': {
-        const int r = job.test();
-        return r == ARC_OK ? CheckedGzip(job) : r;
-    }
+    case 'x':
+        return job.extract();
+    case 't':
+        return job.test();
     case 'c':
         return Create(job);
     default:

@@ -9,7 +9,9 @@ extern "C" {
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace lzh {
@@ -18,7 +20,7 @@ namespace {
 
 // How far into a file a member header is looked for: self-extracting stubs are far smaller.
 constexpr size_t kScanSize = 256 * 1024;
-constexpr size_t kBlock = 256 * 1024;
+constexpr size_t kBlock = 64 * 1024; // a block that stays in the cache beats a larger one
 
 bool KnownMethod(const char* method)
 {
@@ -71,24 +73,33 @@ public:
         }
     }
 
+    // The data is decoded straight from the file with liblhasa's decoder: its CRC comes with it, and the
+    // compressed bytes are read in large blocks.
     int readData(arc::DataSink& sink) override
     {
         if (!header_)
             return ARC_ERR_READ;
         if (std::string_view(header_->compress_method) == LHA_COMPRESS_TYPE_DIR)
             return ARC_OK;
-        if (!lha_decoder_for_name(header_->compress_method))
+        LHADecoderType* type = lha_decoder_for_name(header_->compress_method);
+        if (!type)
             return ARC_ERR_UNSUPPORTED_METHOD;
+        dataPos_ = headerStart_ + header_->raw_data_len;
+        dataLeft_ = header_->compressed_length;
+        compressed_.resize(kBlock);
+        cPos_ = cLen_ = 0;
+        readFailed_ = false;
+        std::unique_ptr<LHADecoder, void (*)(LHADecoder*)> decoder(
+            lha_decoder_new(type, ReadCompressed, this, header_->length), lha_decoder_free);
+        if (!decoder)
+            return ARC_ERR_READ;
         if (buffer_.empty())
             buffer_.resize(kBlock);
-        uint16_t crc = 0;
         uint64_t total = 0;
-        readFailed_ = false;
         for (;;) {
-            const size_t n = lha_reader_read(reader_, buffer_.data(), buffer_.size());
+            const size_t n = lha_decoder_read(decoder.get(), buffer_.data(), buffer_.size());
             if (n == 0)
                 break;
-            crc = Crc16(buffer_.data(), n, crc);
             total += n;
             if (const int r = sink.consume(buffer_.data(), n))
                 return r;
@@ -97,27 +108,91 @@ public:
             return ARC_ERR_READ;
         if (total != header_->length)
             return expectNext_ > fileSize_ ? ARC_ERR_READ : ARC_ERR_CHECKSUM;
-        return crc == header_->crc ? ARC_OK : ARC_ERR_CHECKSUM;
+        return lha_decoder_get_crc(decoder.get()) == header_->crc ? ARC_OK : ARC_ERR_CHECKSUM;
     }
 
 private:
+    // liblhasa asks for a few bytes at a time: the stream reads ahead in blocks of its own.
     static int StreamRead(void* handle, void* buf, size_t len)
     {
         auto* self = static_cast<LzhReader*>(handle);
-        for (;;) {
-            const ssize_t n = ::read(self->fd_, buf, len);
-            if (n >= 0)
-                return int(n);
-            if (errno != EINTR) {
-                self->readFailed_ = true;
-                return -1;
+        uint8_t* dst = static_cast<uint8_t*>(buf);
+        size_t done = 0;
+        while (done < len) {
+            if (self->inPos_ == self->inLen_) {
+                if (len - done >= kBlock) {
+                    const ssize_t n = self->readFile(dst + done, len - done);
+                    if (n < 0)
+                        return done ? int(done) : -1;
+                    if (n == 0)
+                        break;
+                    done += size_t(n);
+                    continue;
+                }
+                const ssize_t n = self->readFile(self->input_.data(), self->input_.size());
+                if (n < 0)
+                    return done ? int(done) : -1;
+                if (n == 0)
+                    break;
+                self->inPos_ = 0;
+                self->inLen_ = size_t(n);
             }
+            const size_t take = std::min(len - done, self->inLen_ - self->inPos_);
+            std::memcpy(dst + done, self->input_.data() + self->inPos_, take);
+            self->inPos_ += take;
+            done += take;
         }
+        return int(done);
     }
     static int StreamSkip(void* handle, size_t bytes)
     {
         auto* self = static_cast<LzhReader*>(handle);
-        return ::lseek(self->fd_, off_t(bytes), SEEK_CUR) >= 0;
+        const size_t buffered = self->inLen_ - self->inPos_;
+        if (bytes <= buffered) {
+            self->inPos_ += bytes;
+            return 1;
+        }
+        self->inPos_ = self->inLen_ = 0;
+        return ::lseek(self->fd_, off_t(bytes - buffered), SEEK_CUR) >= 0;
+    }
+    // The decoders ask for a few bytes at a time: they are served from a block read ahead.
+    static size_t ReadCompressed(void* buf, size_t len, void* handle)
+    {
+        auto* self = static_cast<LzhReader*>(handle);
+        if (self->cPos_ == self->cLen_) {
+            const size_t want = size_t(std::min<uint64_t>(self->compressed_.size(), self->dataLeft_));
+            if (want == 0)
+                return 0;
+            ssize_t n;
+            do
+                n = ::pread(self->fd_, self->compressed_.data(), want, off_t(self->dataPos_));
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                self->readFailed_ = n < 0;
+                self->dataLeft_ = 0;
+                return 0;
+            }
+            self->dataPos_ += uint64_t(n);
+            self->dataLeft_ -= uint64_t(n);
+            self->cPos_ = 0;
+            self->cLen_ = size_t(n);
+        }
+        const size_t take = std::min(len, self->cLen_ - self->cPos_);
+        std::memcpy(buf, self->compressed_.data() + self->cPos_, take);
+        self->cPos_ += take;
+        return take;
+    }
+    ssize_t readFile(void* buf, size_t len)
+    {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf, len);
+            if (n >= 0)
+                return n;
+            if (errno != EINTR) {
+                readFailed_ = true;
+                return -1;
+            }
+        }
     }
     static void StreamClose(void*) {}
 
@@ -126,6 +201,8 @@ private:
         closeStream();
         if (::lseek(fd_, off_t(offset), SEEK_SET) < 0)
             return false;
+        input_.resize(kBlock);
+        inPos_ = inLen_ = 0;
         static const LHAInputStreamType kType = {StreamRead, StreamSkip, StreamClose};
         stream_ = lha_input_stream_new(&kType, this);
         if (!stream_)
@@ -224,8 +301,13 @@ private:
     LHAReader* reader_ = nullptr;
     LHAFileHeader* header_ = nullptr;
     uint64_t headerStart_ = 0, expectNext_ = 0;
+    uint64_t dataPos_ = 0, dataLeft_ = 0;
     bool skipBroken_ = false, damaged_ = false, readFailed_ = false;
-    std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> buffer_;          // decoded data
+    std::vector<uint8_t> input_;           // read-ahead of the archive
+    size_t inPos_ = 0, inLen_ = 0;
+    std::vector<uint8_t> compressed_;      // read-ahead of the entry's compressed data
+    size_t cPos_ = 0, cLen_ = 0;
 };
 
 }

@@ -15,7 +15,7 @@ namespace zipr {
 
 namespace {
 
-constexpr size_t kBlock = 256 * 1024;
+constexpr size_t kBlock = 64 * 1024; // read size: a block that stays in the cache beats a larger one
 // How many directory records libarchive may be seen to leave out before the walks count as apart.
 constexpr size_t kAlignWindow = 64;
 

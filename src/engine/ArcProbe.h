@@ -7,7 +7,7 @@
 // member, and users have seen them so) in a critical box titled with the application title.
 namespace ArcProbe {
 
-struct Spec {
+struct Library {
     const char* dll;            // logical library name
     const char* entry;          // entry point looked up
     const char* missingText;    // library not found
@@ -16,9 +16,9 @@ struct Spec {
     const char* siblingMissingText = nullptr;
 };
 
-bool Check(const Spec& spec);
+bool Check(const Library& lib);
 
-extern const Spec Unlha, UnZip, CabCommand, Cab, Bga, Tar, UnArj, Yz1, UnGca, Ish, ZipCommand, ZipDelete, Lz, Rar,
+extern const Library Unlha, UnZip, CabCommand, Cab, Bga, Tar, UnArj, Yz1, UnGca, Ish, ZipCommand, ZipDelete, Lz, Rar,
     AceCommand, AceTest;
 
 }

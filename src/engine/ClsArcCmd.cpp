@@ -19,7 +19,7 @@ constexpr int32_t kTestBuffer = 65536;
 
 }
 
-bool ClsArcCmd::probe(const ArcProbe::Spec& p) const
+bool ClsArcCmd::probe(const ArcProbe::Library& p) const
 {
     return ArcProbe::Check(p);
 }
@@ -29,7 +29,7 @@ QString ClsArcCmd::commonTail() const
     return CutAtNull(outPut_) + QLatin1Char(' ') + CutAtNull(wildCard_);
 }
 
-int32_t ClsArcCmd::callCommand(const ArcProbe::Spec& p, const QString& line, int32_t bufferLength, QString* report)
+int32_t ClsArcCmd::callCommand(const ArcProbe::Library& p, const QString& line, int32_t bufferLength, QString* report)
 {
     platform::ArchiverLibrary lib(QLatin1String(p.dll));
     const auto fn = lib.resolve<ArcCommandFn>(p.entry);
@@ -46,7 +46,7 @@ int32_t ClsArcCmd::callCommand(const ArcProbe::Spec& p, const QString& line, int
     return result;
 }
 
-void ClsArcCmd::runCommand(const ArcProbe::Spec& p, const QString& head, const QString& tail, int32_t bufferLength,
+void ClsArcCmd::runCommand(const ArcProbe::Library& p, const QString& head, const QString& tail, int32_t bufferLength,
                            bool keepReport)
 {
     if (!probe(p))

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 namespace ArcProbe {
-struct Spec;
+struct Library;
 }
 
 // One operation of one archiver library: inputs through properties, a probe for the library and its entry point
@@ -68,13 +68,13 @@ public:
     static int32_t MapRarError(int32_t rarCode);
 
 private:
-    bool probe(const ArcProbe::Spec& p) const;
+    bool probe(const ArcProbe::Library& p) const;
     // Command function of the common interface: probe, assemble "head archive tail", call, keep the result.
-    void runCommand(const ArcProbe::Spec& p, const QString& head, const QString& tail, int32_t bufferLength,
+    void runCommand(const ArcProbe::Library& p, const QString& head, const QString& tail, int32_t bufferLength,
                     bool keepReport);
-    int32_t callCommand(const ArcProbe::Spec& p, const QString& line, int32_t bufferLength, QString* report);
+    int32_t callCommand(const ArcProbe::Library& p, const QString& line, int32_t bufferLength, QString* report);
     QString commonTail() const;
-    void deleteByRepack(const ArcProbe::Spec& p, const QString& extractHead, const QString& packHead, bool tarFamily);
+    void deleteByRepack(const ArcProbe::Library& p, const QString& extractHead, const QString& packHead, bool tarFamily);
     bool testRarPassword(const QString& password);
 
     QString fileName_;

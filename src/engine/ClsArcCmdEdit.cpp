@@ -35,6 +35,12 @@ bool staysInside(const QString& name)
     return true;
 }
 
+// The new-name switch stays bare unless the name itself needs quoting (a blank, a comma, a quote).
+QString NewNameSwitch(const QString& sw, const QString& name)
+{
+    return QuotePath(name) == name ? sw + name : QuotePath(sw + name);
+}
+
 void forceDeleteFile(const QString& path)
 {
     // Failures are ignored: a name that was not extracted has nothing to delete.
@@ -63,18 +69,18 @@ void ClsArcCmd::DeleteFileZip()
 void ClsArcCmd::RenameFileUnlha()
 {
     runCommand(ArcProbe::Unlha, QStringLiteral("n"),
-               QuotePath(CutAtNull(outPut_)) + QLatin1Char(' ') + QuotePath(QStringLiteral("-gr") + CutAtNull(wildCard_)),
+               QuotePath(CutAtNull(outPut_)) + QLatin1Char(' ') + NewNameSwitch(QStringLiteral("-gr"), CutAtNull(wildCard_)),
                kEditBuffer, false);
 }
 
 void ClsArcCmd::RenameFileBga()
 {
     runCommand(ArcProbe::Bga, QStringLiteral("n"),
-               QuotePath(CutAtNull(outPut_)) + QLatin1Char(' ') + QuotePath(QStringLiteral("-f") + CutAtNull(wildCard_)),
+               QuotePath(CutAtNull(outPut_)) + QLatin1Char(' ') + NewNameSwitch(QStringLiteral("-f"), CutAtNull(wildCard_)),
                kEditBuffer, false);
 }
 
-void ClsArcCmd::deleteByRepack(const ArcProbe::Spec& p, const QString& extractHead, const QString& packHead,
+void ClsArcCmd::deleteByRepack(const ArcProbe::Library& p, const QString& extractHead, const QString& packHead,
                                bool tarFamily)
 {
     if (!probe(p))
@@ -203,5 +209,12 @@ bool ClsArcCmd::CommandLz()
         close(from);
     if (to >= 0)
         close(to);
+    // A failed expansion gets an error number, so that its caller does not report it as done.
+    if (from < 0)
+        errorNumber_ = 0x8018;
+    else if (to < 0)
+        errorNumber_ = 0x800D;
+    else if (copied < 0)
+        errorNumber_ = 0x801A;
     return copied >= 0;
 }

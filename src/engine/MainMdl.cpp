@@ -1,6 +1,5 @@
 #include "engine/MainMdl.h"
 
-#include "engine/ArcType.h"
 #include "engine/CallBackProcMdl.h"
 #include "engine/ExtractRunner.h"
 #include "engine/FileFacts.h"
@@ -19,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <exception>
 
 namespace MainMdl {
 namespace {
@@ -203,7 +204,8 @@ int32_t GetOpenDropFolder() { return SettingsSchema::ReadValue(G2::OpenDropFolde
 int32_t GetQRMedia() { return SettingsSchema::ReadValue(G2::QRMedia); }
 QString GetUserDropPath() { return SettingsSchema::ReadText(G2::UserDropPath); }
 
-QString GetDropOutputPath(const QStringList& arguments)
+namespace {
+QString dropOutputPath(const QStringList& arguments)
 {
     switch (SettingsSchema::ReadValue(G2::DropPath)) {
     // A platform without the folder answers "" here, never the root that "" plus "/" would name.
@@ -221,6 +223,17 @@ QString GetDropOutputPath(const QStringList& arguments)
     }
     case 4: return withSlash(GetUserDropPath());
     default: return QString();
+    }
+}
+}
+
+// A failure anywhere on the way gives no folder, which the run answers with its question.
+QString GetDropOutputPath(const QStringList& arguments)
+{
+    try {
+        return dropOutputPath(arguments);
+    } catch (const std::exception&) {
+        return QString();
     }
 }
 

@@ -126,7 +126,6 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
             break;
         case ArcTypeMsCompress:
             cmd.strOutPut(outDir);
-            // The expansion sets no error number; a failure is not reported here.
             cmd.CommandLz();
             break;
         default:

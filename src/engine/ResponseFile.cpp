@@ -1,5 +1,6 @@
 #include "engine/ResponseFile.h"
 
+#include "forms/ListView.h"
 #include "services/FileSystem.h"
 #include "services/IniAccess.h"
 #include "services/SpecialFolders.h"
@@ -12,6 +13,15 @@
 namespace ClassMdl {
 
 QString GetResponseFilePath() { return GetTempFolder(true, false) + QStringLiteral("TmpRes.lst"); }
+
+void WriteResponseFile(const ListView& listView)
+{
+    QStringList names;
+    for (int i = 1; i <= listView.ListItemsCount(); ++i)
+        if (listView.ItemSelected(i))
+            names.append(listView.ItemText(i));
+    WriteResponseFile(names);
+}
 
 void WriteResponseFile(const QStringList& selectedRowTexts)
 {

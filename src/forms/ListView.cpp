@@ -15,58 +15,10 @@
 
 #include "forms/ImageList.h"
 #include "forms/ListViewModel.h"
+#include "forms/VirtualKeys.h"
 #include "platform/WindowHandle.h"
 
 namespace {
-
-// Qt key to the virtual-key code the window handlers test (Space 32, Delete 46, F2 113, menu key 93, ...).
-int VirtualKeyOf(int key)
-{
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return 'A' + (key - Qt::Key_A);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return '0' + (key - Qt::Key_0);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Menu: return 93;
-    default: return 0;
-    }
-}
-
-int ShiftStateOf(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-int ButtonOf(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
 
 // Weight of a text for picking the widest candidates: wide (CJK) characters count twice.
 int TextWeight(const QString& s)
@@ -398,14 +350,14 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((watched == report_ || watched == icons_) && !k->isAutoRepeat())
-            emit KeyUp(VirtualKeyOf(k->key()), ShiftStateOf(k->modifiers()));
+            emit KeyUp(VirtualKeys::FromQtKey(k->key()), VirtualKeys::ShiftState(k->modifiers()));
         break;
     }
     case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(event);
         if (watched == report_->viewport() || watched == icons_->viewport()) {
             const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, m->position().toPoint());
-            emit MouseUp(ButtonOf(m->button()), ShiftStateOf(m->modifiers()), p.x(), p.y());
+            emit MouseUp(VirtualKeys::Button(m->button()), VirtualKeys::ShiftState(m->modifiers()), p.x(), p.y());
         }
         break;
     }

@@ -1,30 +1,18 @@
 #include "platform/ArchiverLoader.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
 
 namespace platform {
 
 namespace {
-
-// The folder of the running program, from the kernel rather than argv, so that it holds without a
-// QCoreApplication and for a program started through a link.
-QString ProgramFolder()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(buf, int(n))).absolutePath();
-}
 
 QStringList SearchFolders()
 {

@@ -83,13 +83,33 @@ private slots:
         QVERIFY(Leftovers(tmp.path()).isEmpty());
         // -v names every entry in the report; without it only trouble is reported.
         QCOMPARE(report.contains(QStringLiteral("日本語フォルダ/説明.txt")), command.contains(u'v'));
-        // A hard link entry becomes a hard link to the file written before it.
-        struct stat a, b;
-        QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("hello.txt")).constData(), &a), 0);
-        QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("same-as-hello.txt")).constData(), &b), 0);
-        QCOMPARE(a.st_ino, b.st_ino);
         // Time stamps come back as stored.
         QCOMPARE(QFileInfo(out + QStringLiteral("hello.txt")).lastModified().toSecsSinceEpoch(), 1582979696);
+    }
+
+    // A hard link entry becomes a hard link to the file written before it.
+    void hardLink()
+    {
+        QTemporaryDir tmp;
+        const QString out = tmp.path() + u'/';
+        QCOMPARE(api.run(QStringLiteral("-x ") + Q(kDir + QStringLiteral("hardlink.tar")) + u' ' + Q(out)), 0);
+        struct stat a, b;
+        QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("first.txt")).constData(), &a), 0);
+        QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("second.txt")).constData(), &b), 0);
+        QCOMPARE(a.st_ino, b.st_ino);
+        QCOMPARE(ReadAll(out + QStringLiteral("second.txt")), QByteArray("linked twice\n"));
+    }
+
+    // The holes of a sparse file come back as zeros.
+    void sparseFile()
+    {
+        QTemporaryDir tmp;
+        const QString out = tmp.path() + u'/';
+        QCOMPARE(api.run(QStringLiteral("-x ") + Q(kDir + QStringLiteral("sparse.tar")) + u' ' + Q(out)), 0);
+        QByteArray expected(409600, '\0');
+        expected.replace(0, 4, "head");
+        expected.replace(204800, 6, "middle");
+        QCOMPARE(ReadAll(out + QStringLiteral("sparse.bin")), expected);
     }
 
     void loneCompressedFile_data()
@@ -127,15 +147,15 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("count");
-        QTest::newRow("tar") << kDir + "sample.tar" << 1 << 11;
-        QTest::newRow("tar.gz") << kDir + "sample.tar.gz" << 2 << 11;
+        QTest::newRow("tar") << kDir + "sample.tar" << 1 << 10;
+        QTest::newRow("tar.gz") << kDir + "sample.tar.gz" << 2 << 10;
         QTest::newRow("gz") << kDir + "hello.txt.gz" << 3 << 1;
-        QTest::newRow("tar.Z") << kDir + "sample.tar.Z" << 4 << 11;
-        QTest::newRow("tar.bz2") << kDir + "sample.tar.bz2" << 5 << 11;
+        QTest::newRow("tar.Z") << kDir + "sample.tar.Z" << 4 << 10;
+        QTest::newRow("tar.bz2") << kDir + "sample.tar.bz2" << 5 << 10;
         QTest::newRow("bz2") << kDir + "data.bin.bz2" << 6 << 1;
-        QTest::newRow("tar.xz") << kDir + "sample.tar.xz" << 7 << 11;
+        QTest::newRow("tar.xz") << kDir + "sample.tar.xz" << 7 << 10;
         QTest::newRow("xz") << kDir + "説明.txt.xz" << 8 << 1;
-        QTest::newRow("tar.zst") << kDir + "sample.tar.zst" << 9 << 11;
+        QTest::newRow("tar.zst") << kDir + "sample.tar.zst" << 9 << 10;
         QTest::newRow("text file") << kDir + "plain.txt" << 0 << -1;
         QTest::newRow("folder") << kDir + "src" << 0 << -1;
         QTest::newRow("missing") << kDir + "no-such.tar" << 0 << -1;
@@ -176,7 +196,7 @@ private slots:
         QStringList names;
         for (const ArcFindInfo& i : all)
             names << QString::fromUtf8(i.EntryPath);
-        QCOMPARE(names.size(), 11);
+        QCOMPARE(names.size(), 10);
         QCOMPARE(names[0], QStringLiteral("deep/"));
         QVERIFY(names.contains(QStringLiteral("日本語フォルダ/説明.txt")));
         const ArcFindInfo& data = all[names.indexOf(QStringLiteral("sub/data.bin"))];
@@ -195,7 +215,7 @@ private slots:
         QStringList txt;
         for (const ArcFindInfo& i : api.walk(kDir + QStringLiteral("sample.tar"), "*.txt"))
             txt << QString::fromUtf8(i.EntryPath);
-        QCOMPARE(txt.size(), 5);
+        QCOMPARE(txt.size(), 4);
         QVERIFY(txt.contains(QStringLiteral("日本語フォルダ/説明.txt")));
     }
 
@@ -284,7 +304,9 @@ private slots:
         const QString work = tmp.path() + u'/';
         WriteAll(work + QStringLiteral("one.txt"), "1\n");
         const QString archive = work + QStringLiteral("self.tar.gz");
-        QCOMPARE(api.run(QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*")), 0);
+        const QString line = QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*");
+        QCOMPARE(api.run(line), 0);
+        QCOMPARE(api.run(line), 0); // once more, over the first one
         QStringList names;
         for (const ArcFindInfo& i : api.walk(archive))
             names << QString::fromUtf8(i.EntryPath);
@@ -292,29 +314,30 @@ private slots:
         QVERIFY(Leftovers(tmp.path()).isEmpty());
     }
 
-    void createFailureKeepsOldArchive_data()
+    void createFailure_data()
     {
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("archive");
         QTest::addColumn<int>("result");
-        QTest::newRow("no such folder") << "missing/" << 0x8031;
-        QTest::newRow("unreadable file") << "locked/" << 0x801A;
+        QTest::newRow("no such folder to pack") << "missing/" << "old.tar" << 0x8031;
+        QTest::newRow("no folder for the archive") << "src/" << "missing/new.tar" << 0x8040;
     }
-    void createFailureKeepsOldArchive()
+    // A failed create answers its number and leaves an existing archive as it was, with nothing beside it.
+    void createFailure()
     {
         QFETCH(QString, folder);
+        QFETCH(QString, archive);
         QFETCH(int, result);
-        if (folder == QStringLiteral("locked/") && geteuid() == 0)
-            QSKIP("root reads files whatever their permissions");
         QTemporaryDir tmp;
-        WriteAll(tmp.path() + QStringLiteral("/locked/secret.txt"), "no\n");
-        QFile::setPermissions(tmp.path() + QStringLiteral("/locked/secret.txt"), QFile::Permissions());
-        const QString archive = tmp.path() + QStringLiteral("/old.tar");
-        WriteAll(archive, "old");
-        QCOMPARE(api.run(QStringLiteral("-c ") + Q(archive) + u' ' + Q(tmp.path() + u'/' + folder) +
+        WriteAll(tmp.path() + QStringLiteral("/src/file.txt"), "1\n");
+        WriteAll(tmp.path() + QStringLiteral("/old.tar"), "old");
+        const QString path = tmp.path() + u'/' + archive;
+        QCOMPARE(api.run(QStringLiteral("-c ") + Q(path) + u' ' + Q(tmp.path() + u'/' + folder) +
                          QStringLiteral(" *.*")),
                  result);
-        QCOMPARE(ReadAll(archive), QByteArray("old"));
-        QVERIFY(Leftovers(tmp.path()).isEmpty());
+        QCOMPARE(ReadAll(tmp.path() + QStringLiteral("/old.tar")), QByteArray("old"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("old.tar"), QStringLiteral("src")}));
     }
 
     void progressAndStop()

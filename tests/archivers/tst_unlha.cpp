@@ -421,6 +421,15 @@ private slots:
         QCOMPARE(QFileInfo(out + "ro.txt").lastModified().toSecsSinceEpoch(), 1600000000);
     }
 
+    void folderTimeStampRestored()
+    {
+        const QString a = writeArchive(Archive({{"d/", "", "-lhd-"}, {"d/f.txt", "x"}}));
+        const QString out = freshDir();
+        QCOMPARE(api.run("x " + Q(a) + " " + Q(out)), 0);
+        QCOMPARE(QFileInfo(out + "d").lastModified().toSecsSinceEpoch(), 1600000000);
+        QCOMPARE(QFileInfo(out + "d/f.txt").lastModified().toSecsSinceEpoch(), 1600000000);
+    }
+
     void goPastBrokenHeader()
     {
         QByteArray bytes = ReadAll(kDir + "level2.lzh");

@@ -38,7 +38,6 @@ private slots:
                                 "empty.txt|T|0.00KB|-rw-r--r--|2020/02/29 12:34:56\n"
                                 "hello.txt|T|0.01KB|-rw-r--r--|2020/02/29 12:34:56\n"
                                 "link-to-hello|ファイル|0.00KB|lrwxrwxrwx|2020/02/29 12:34:56\n"
-                                "same-as-hello.txt|T|0.00KB|-rw-r--r--|2020/02/29 12:34:56\n"
                                 "sub/|ファイル フォルダ|0.00KB|drwxr-xr-x|2020/02/29 12:34:56\n"
                                 "sub/data.bin|BIN ファイル|2.00KB|-rw-r--r--|2020/02/29 12:34:56\n"
                                 "日本語フォルダ/|ファイル フォルダ|0.00KB|drwxr-xr-x|2020/02/29 12:34:56\n"

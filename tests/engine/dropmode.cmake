@@ -1,2 +1,3 @@
 include(${CMAKE_CURRENT_LIST_DIR}/engine_helpers.cmake)
 brsk_add_engine_test(tst_dropmode)
+set_tests_properties(tst_dropmode PROPERTIES LABELS hostile)

@@ -1,6 +1,7 @@
 #include "engine/CallBackProcMdl.h"
 #include "engine/ClsArcCmd.h"
 #include "engine/ResponseFile.h"
+#include "forms/ListView.h"
 #include "platform/MessageBox.h"
 #include "services/SpecialFolders.h"
 
@@ -45,6 +46,8 @@ private slots:
     void repackStopsWhenExtractionFails();
     void responseFile();
     void ishDeleteBlock();
+    void lzExpansion_data();
+    void lzExpansion();
 };
 
 void TstArcCmd::commandLines_data()
@@ -92,6 +95,9 @@ void TstArcCmd::commandLines_data()
     QTest::newRow("lzh rename with blanks stays two tokens")
         << "/in/a.lzh" << "my a.txt" << "my b.txt" << "" << m(&ClsArcCmd::RenameFileUnlha)
         << "Unlha|n /in/a.lzh \"my a.txt\" \"-grmy b.txt\"";
+    QTest::newRow("lzh rename of a name that looks like a switch")
+        << "/in/a.lzh" << "-x0" << "@b.txt" << "" << m(&ClsArcCmd::RenameFileUnlha)
+        << "Unlha|n /in/a.lzh \"-x0\" \"-gr@b.txt\"";
     QTest::newRow("bga rename") << "/in/a.bza" << "d/a.txt" << "b.txt" << "" << m(&ClsArcCmd::RenameFileBga)
                                 << "Bga|n /in/a.bza d/a.txt -fb.txt";
 }
@@ -539,7 +545,20 @@ void TstArcCmd::responseFile()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("a.txt\r\nd/\xe6\x97\xa5\xe6\x9c\xac.txt\r\nc d.txt\r\n"));
     f.close();
-    ClassMdl::WriteResponseFile({});
+    // From the contents list: three rows selected out of five, in row order.
+    ListView view;
+    for (const char* name : {"r1", "r2", "r3", "r4", "r5"})
+        view.ListItemsAdd(QString::fromLatin1(name));
+    for (int row : {4, 1, 5})
+        view.SetItemSelected(row, true);
+    ClassMdl::WriteResponseFile(view);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("r1\r\nr4\r\nr5\r\n"));
+    f.close();
+    view.SetItemSelected(1, false);
+    view.SetItemSelected(4, false);
+    view.SetItemSelected(5, false);
+    ClassMdl::WriteResponseFile(view);
     QCOMPARE(QFileInfo(ClassMdl::GetResponseFilePath()).size(), qint64(0));
     QVERIFY(ClassMdl::GetResponseFilePath().endsWith("/TmpRes.lst"));
 }
@@ -558,6 +577,48 @@ void TstArcCmd::ishDeleteBlock()
     cmd.DeleteFileIsh();
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("head\r\n<<< keep.txt ) [a] 1 x\r\nk1\r\ntail\r\n"));
+}
+
+void TstArcCmd::lzExpansion_data()
+{
+    QTest::addColumn<QByteArray>("packed");   // "" for the fixture
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<int>("error");
+    QTest::newRow("fixture") << QByteArray() << true << 0;
+    QTest::newRow("missing source") << QByteArray("-") << false << 0x8018;
+    QTest::newRow("truncated header") << QByteArray("SZDD\x88\xf0\x27\x33", 8) << false << 0x801A;
+}
+
+void TstArcCmd::lzExpansion()
+{
+    // The real lz32 library on the program's search path.
+    QFETCH(QByteArray, packed);
+    QFETCH(bool, expanded);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("in/setup.ex_");
+    QDir().mkpath(dir.filePath("in"));
+    if (packed.isEmpty()) {
+        QVERIFY(QFile::copy(QStringLiteral(BRSK_FIXTURES_DIR "/szdd/setup.ex_"), source));
+    } else if (packed != "-") {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(packed);
+    }
+    const QString out = dir.filePath("out dir") + "/";
+    QDir().mkpath(out);
+    ClsArcCmd cmd;
+    cmd.strFileName(source);
+    cmd.strOutPut(out);
+    QCOMPARE(cmd.CommandLz(), expanded);
+    QCOMPARE(cmd.GetErrorNumber(), error);
+    if (expanded) {
+        QFile a(out + "setup.exe"), b(QStringLiteral(BRSK_FIXTURES_DIR "/szdd/src/setup.exe"));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    } else {
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 QTEST_MAIN(TstArcCmd)

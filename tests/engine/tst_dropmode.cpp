@@ -1,7 +1,9 @@
 #include "engine/CallBackProcMdl.h"
 #include "engine/MainMdl.h"
 #include "engine/frmProgbar.h"
+#include "platform/Launcher.h"
 #include "platform/MessageBox.h"
+#include "platform/ShellDialogs.h"
 #include "services/FileSystem.h"
 #include "services/PathText.h"
 
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,7 +37,12 @@ private slots:
     void removableQuestion();
     void expandOrder();
     void runWithoutAnyFile();
+    void folderDialogAskedOnce_data();
+    void folderDialogAskedOnce();
+    void opensOutputFolder();
+    void labelsFollowTheFiles();
     void abortYesStopsRun();
+    void abortNoStopsOneFile();
 
 private:
     QString fixture(const QString& name) const { return QStringLiteral(BRSK_FIXTURES_DIR "/") + name; }
@@ -281,6 +289,83 @@ void TstDropMode::runWithoutAnyFile()
     QVERIFY(!MainMdl::Main({dir_.path() + "/gone.lzh", dir_.path() + "/empty folder", QString()}));
     QCOMPARE(boxes.calls.size(), size_t(1));
     QCOMPARE(boxes.calls[0].text, QStringLiteral("処理が終了しました。"));
+    // A file of no known type makes no output folder either.
+    MainMdl::Main({fixture("tar/plain.txt")});
+    QVERIFY(!QFileInfo::exists(out_));
+}
+
+void TstDropMode::folderDialogAskedOnce_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("chosen") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TstDropMode::folderDialogAskedOnce()
+{
+    QFETCH(bool, cancel);
+    settings(1, 2, QStringLiteral("QRMedia=1\n"));
+    int asked = 0;
+    const QString chosen = out_;
+    platform::SetDialogHook([&](const platform::DialogRequest& r) {
+        ++asked;
+        [&] {
+            QCOMPARE(r.kind, platform::DialogRequest::PickFolder);
+            QCOMPARE(r.title, QStringLiteral("解凍先を指定してください。"));
+        }();
+        return cancel ? QString() : chosen;
+    });
+    // Yes to every question (the media question on a drive that is not a fixed disk included).
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes, platform::kAnswerYes});
+    MainMdl::Main({fixture("lzh/level1.lzh"), fixture("cab/stored.cab")});
+    platform::SetDialogHook({});
+    QCOMPARE(asked, 1);
+    if (cancel) {
+        QCOMPARE(boxes.calls.front().text, QStringLiteral("出力先を取得できませんでした。Brosskandelarを起動しますか。"));
+        QVERIFY(!QFileInfo::exists(out_));
+    } else {
+        QCOMPARE(read(out_ + "a.txt"), QByteArray("alpha\n"));
+        QVERIFY(QFile::exists(out_ + "sub/numbers.txt"));
+    }
+    QCOMPARE(boxes.calls.back().text, QStringLiteral("処理が終了しました。"));
+}
+
+void TstDropMode::opensOutputFolder()
+{
+    settings(1, 4, QStringLiteral("OpenDropFolder=1\n"));
+    // Whether the desktop knows a program for folders or the "open with" chooser is asked instead, the folder
+    // handed over is the output folder itself.
+    QStringList opened;
+    platform::SetLaunchRecorder([&](const platform::LaunchRequest& r) {
+        opened.append(r.target);
+        return true;
+    });
+    platform::SetDialogHook([&](const platform::DialogRequest& r) {
+        opened.append(r.path);
+        return QString();
+    });
+    platform::MessageBoxRecorder boxes;
+    MainMdl::Main({fixture("lzh/level1.lzh")});
+    platform::SetLaunchRecorder({});
+    platform::SetDialogHook({});
+    QCOMPARE(opened.size(), 1);
+    // Without its trailing "/" and without quotes around the blank in its name.
+    QCOMPARE(opened[0], out_.chopped(1));
+}
+
+void TstDropMode::labelsFollowTheFiles()
+{
+    settings(0);
+    platform::MessageBoxRecorder boxes;
+    const QStringList files{fixture("lzh/level1.lzh"), fixture("cab/mszip.cab")};
+    MainMdl::RunDropMode(files);
+    frmProgbar* w = frmProgbar::Loaded();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("処理状況"));
+    QCOMPARE(w->Lb[5]->text(), QStringLiteral("mszip.cab"));
+    QCOMPARE(w->Lb[6]->text(), QStringLiteral(BRSK_FIXTURES_DIR "/cab/"));
+    QCOMPARE(w->Lb[8]->text(), out_);
+    QCOMPARE(boxes.calls.size(), size_t(0));
 }
 
 void TstDropMode::abortYesStopsRun()
@@ -298,6 +383,34 @@ void TstDropMode::abortYesStopsRun()
     QCOMPARE(boxes.calls[1].text, QStringLiteral("処理が終了しました。"));
     QVERIFY(!QFile::exists(out_ + "a.txt"));
     QCOMPARE(MainMdl::GetCancelFlag(), int16_t(0));   // honoured, so cleared
+}
+
+void TstDropMode::abortNoStopsOneFile()
+{
+    settings(1);
+    platform::MessageBoxRecorder boxes({platform::kAnswerNo});
+    // The abort button is pressed once, while the second archive's first entry is being written.
+    QTimer poll;
+    bool pressed = false;
+    connect(&poll, &QTimer::timeout, [&] {
+        frmProgbar* w = frmProgbar::Loaded();
+        if (pressed || !w || w->Lb[5]->text() != QStringLiteral("mszip.cab") || w->Lb[7]->text().isEmpty())
+            return;
+        pressed = true;
+        w->Command1->click();
+    });
+    poll.start(0);
+    MainMdl::Main({fixture("zip/deflate.zip"), fixture("cab/mszip.cab"), fixture("tar/sample.tar.gz")});
+    poll.stop();
+    QVERIFY(pressed);
+    QCOMPARE(boxes.calls.size(), size_t(2));
+    QCOMPARE(boxes.calls[0].style, 51);
+    QCOMPARE(boxes.calls[1].text, QStringLiteral("処理が終了しました。"));
+    QCOMPARE(read(out_ + "日本語/ファイル.txt"), read(fixture("zip/src/日本語/ファイル.txt")));   // before
+    QVERIFY(!QFile::exists(out_ + "big.txt"));                                                   // stopped
+    QCOMPARE(read(out_ + "日本語フォルダ/説明.txt"), read(fixture("tar/src/日本語フォルダ/説明.txt")));   // after
+    QCOMPARE(CallBackProcMdl::GetAbortFlag(), int16_t(0));
+    QCOMPARE(MainMdl::GetCancelFlag(), int16_t(0));
 }
 
 QTEST_MAIN(TstDropMode)

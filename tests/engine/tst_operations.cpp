@@ -5,6 +5,7 @@
 #include "engine/ResponseFile.h"
 #include "engine/frmProgbar.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowHandle.h"
 #include "services/SpecialFolders.h"
 
 #include "FakeArchivers.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 // The operations by type code: which library and command each type gets, which types each operation serves,
 // and what it writes or answers.
@@ -33,6 +35,8 @@ private slots:
     void extractMatching_data();
     void extractMatching();
     void entryCount();
+    void joinOwnerBySetting_data();
+    void joinOwnerBySetting();
     void repackDeleteWithoutStrangers_data();
     void repackDeleteWithoutStrangers();
     void repackLeavesArchiveWhenExtractionFails();
@@ -263,6 +267,39 @@ void TstOperations::entryCount()
     ClassMdl::CurrentFileType = ArcTypeLzh;
     QCOMPARE(ClassMdl::GetArchiveEntryCount(QStringLiteral(BRSK_FIXTURES_DIR "/lzh/level1.lzh"), 0), 3);
     ClassMdl::CurrentFileType = 0;
+}
+
+void TstOperations::joinOwnerBySetting_data()
+{
+    QTest::addColumn<int>("divDialog");
+    QTest::addColumn<bool>("captionShown");
+    QTest::newRow("progress in the caption") << 0 << true;
+    QTest::newRow("DivDialog 1: no owner") << 1 << false;
+}
+
+void TstOperations::joinOwnerBySetting()
+{
+    QFETCH(int, divDialog);
+    QFETCH(bool, captionShown);
+    WriteTestSettings(QStringLiteral("[ArcSetting_02]\nDivDialog=%1\n").arg(divDialog));
+    const QString parts = dir_.path() + QStringLiteral("/join %1/").arg(divDialog);
+    QDir().mkpath(parts);
+    for (const auto& [name, bytes] : {std::pair{"x.dat.001", "12345"}, std::pair{"x.dat.002", "678"}}) {
+        QFile f(parts + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("owner"));
+    int captions = 0;
+    connect(&owner, &QWidget::windowTitleChanged, [&] { ++captions; });
+    const intptr_t hWnd = platform::RegisterWindow(&owner);
+    const QString out = dir_.path() + QStringLiteral("/joined %1/").arg(divDialog);
+    QCOMPARE(ClassMdl::ExtractWholeArchive(parts + "x.dat.001", hWnd, out, 56), QString());
+    QCOMPARE(read(out + "x.dat"), QByteArray("12345678"));
+    QCOMPARE(captions > 0, captionShown);
+    QCOMPARE(owner.windowTitle(), QStringLiteral("owner"));
+    platform::UnregisterWindow(hWnd);
 }
 
 void TstOperations::repackDeleteWithoutStrangers_data()

@@ -1,0 +1,64 @@
+// Feeds one archive to a reader: every entry, its facts as the find record takes them, and its data.
+#include "Backend.h"
+
+#if defined(BRSK_FUZZ_LZH)
+#include "LzhReader.h"
+static std::unique_ptr<arc::Reader> Make() { return lzh::MakeReader(); }
+static const arc::Library kLib = {.name = "fuzz", .crcDigits = 4};
+#else
+#include "ZipReader.h"
+static std::unique_ptr<arc::Reader> Make() { return zipr::MakeReader(); }
+static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
+#endif
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+class NullSink final : public arc::DataSink {
+public:
+    int consume(const void*, size_t size) override
+    {
+        total += size;
+        // A reader must never produce without end; 1 GiB from a fuzz input would be a fault.
+        return total > (uint64_t(1) << 30) ? ARC_ERR_WRITE : ARC_OK;
+    }
+    uint64_t total = 0;
+};
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int fd = memfd_create("fuzz", 0);
+    if (fd < 0 || write(fd, data, size) != ssize_t(size)) {
+        if (fd >= 0)
+            close(fd);
+        return 0;
+    }
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    auto reader = Make();
+    arc::Request req;
+    req.skipBroken = size & 1;
+    reader->configure(req);
+    if (reader->open(path) == ARC_OK) {
+        for (int i = 0; i < 10000; ++i) {
+            arc::Entry e;
+            if (reader->next(e) != ARC_OK)
+                break;
+            ArcFindInfo info;
+            arc::FillFindInfo(kLib, e, info);
+            std::vector<std::string> parts;
+            arc::SplitEntryPath(e.path, true, parts);
+            NullSink sink;
+            if (e.kind == arc::EntryKind::File)
+                reader->readData(sink);
+        }
+    }
+    close(fd);
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "forms/DirList.h"
+
+#include "forms/FormsError.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLevelRole = Qt::UserRole + 1;
+constexpr int kIndentPixels = 10;
+
+// Rows are indented by their depth, as a tree drawn in a plain list.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.adjust(index.data(kLevelRole).toInt() * kIndentPixels, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.rwidth() += index.data(kLevelRole).toInt() * kIndentPixels;
+        return s;
+    }
+};
+
+QString Normalised(const QString& folder)
+{
+    QString p = QDir::cleanPath(QDir::isAbsolutePath(folder) ? folder : QDir::current().absoluteFilePath(folder));
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+QStringList AncestorsOf(const QString& path)
+{
+    QStringList out{QStringLiteral("/")};
+    QString walk;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        walk += QLatin1Char('/') + part;
+        out.append(walk);
+    }
+    return out;
+}
+
+}
+
+DirList::DirList(QWidget* parent) : ListBoxControl(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new IndentDelegate(this));
+    setUniformItemSizes(true);
+    path_ = Normalised(QDir::currentPath());
+    Fill();
+}
+
+void DirList::SetPath(const QString& folder)
+{
+    if (folder.isEmpty())
+        throw FormsError(QStringLiteral("パスが見つかりません。"));
+    const QString next = Normalised(folder);
+    const QFileInfo info(next);
+    if (!info.isDir() || !info.isExecutable())
+        throw FormsError(QStringLiteral("パスが見つかりません。"));
+    const bool moved = next != path_;
+    path_ = next;
+    Fill();
+    if (moved)
+        emit Change();
+}
+
+void DirList::Refresh() { Fill(); }
+
+void DirList::Fill()
+{
+    ancestors_ = AncestorsOf(path_);
+    subfolders_.clear();
+    const QDir dir(path_);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    for (const QFileInfo& e : entries)
+        subfolders_.append(e.absoluteFilePath());
+    std::sort(subfolders_.begin(), subfolders_.end(), [&](const QString& a, const QString& b) {
+        return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    });
+
+    const bool blocked = blockSignals(true);
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    for (int level = 0; level < ancestors_.size(); ++level) {
+        auto* item = new QListWidgetItem(open, level == 0 ? QStringLiteral("/") : QFileInfo(ancestors_[level]).fileName());
+        item->setData(kLevelRole, level);
+        addItem(item);
+    }
+    const int subLevel = int(ancestors_.size());
+    for (const QString& s : std::as_const(subfolders_)) {
+        auto* item = new QListWidgetItem(closed, QFileInfo(s).fileName());
+        item->setData(kLevelRole, subLevel);
+        addItem(item);
+    }
+    setCurrentRow(int(ancestors_.size()) - 1);
+    blockSignals(blocked);
+}
+
+int DirList::ListIndex() const { return currentRow() - int(ancestors_.size()); }
+
+void DirList::SetListIndex(int index) { setCurrentRow(index + int(ancestors_.size())); }
+
+QString DirList::List(int index) const
+{
+    if (index >= 0 && index < subfolders_.size())
+        return subfolders_[index];
+    const qsizetype level = ancestors_.size() + index;   // -1 is the last ancestor, the current folder
+    if (index < 0 && level >= 0)
+        return ancestors_[level];
+    throw FormsError(QStringLiteral("インデックスが有効範囲にありません。"));
+}
+

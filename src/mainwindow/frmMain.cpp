@@ -1,0 +1,741 @@
+#include "mainwindow/frmMain.h"
+
+#include "engine/FileFacts.h"
+#include "forms/DirList.h"
+#include "forms/DriveList.h"
+#include "forms/FileList.h"
+#include "forms/ImageList.h"
+#include "forms/ListView.h"
+#include "forms/MenuArray.h"
+#include "forms/Timer.h"
+#include "forms/Toolbar.h"
+#include "forms/Twips.h"
+#include "mainwindow/StatusMdl.h"
+#include "mainwindow/StepByStep.h"
+#include "platform/WindowHandle.h"
+#include "resources/StringTable.h"
+#include "resources/Version.h"
+#include "services/ControlHelpers.h"
+#include "services/FileSystem.h"
+#include "services/IniAccess.h"
+#include "services/PathText.h"
+#include "services/SettingsSchema.h"
+#include "services/SpecialFolders.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QPointer<frmMain> g_window;
+
+const QString kTitle = QStringLiteral("Brosskandelar");
+
+void Place(QWidget* w, double left, double top, double width, double height)
+{
+    w->setGeometry(Twips::ToPixels(left), Twips::ToPixels(top), std::max(0, Twips::ToPixels(width)),
+                   std::max(0, Twips::ToPixels(height)));
+}
+
+int Left(const QWidget* w) { return int(Twips::FromPixels(w->x())); }
+int Top(const QWidget* w) { return int(Twips::FromPixels(w->y())); }
+int Width(const QWidget* w) { return int(Twips::FromPixels(w->width())); }
+int Height(const QWidget* w) { return int(Twips::FromPixels(w->height())); }
+void SetLeft(QWidget* w, double left) { w->move(Twips::ToPixels(left), w->y()); }
+void SetWidth(QWidget* w, double width) { w->resize(std::max(0, Twips::ToPixels(width)), w->height()); }
+
+// The design widths were measured for a narrower font: a caption that would be cut gets the room it needs, and
+// the controls to its right in the same row move along.
+void FitCaptionsInRow(std::initializer_list<QWidget*> row)
+{
+    int right = 0;
+    for (QWidget* w : row) {
+        const int left = std::max(w->x(), right == 0 ? w->x() : right + 3);
+        w->setGeometry(left, w->y(), std::max(w->width(), w->sizeHint().width()), w->height());
+        right = w->geometry().right();
+    }
+}
+
+int CheckValue(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void SetCheckValue(QCheckBox* box, int32_t value)
+{
+    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+// The toolbar's 22 pictures, in the order of the image list.
+QIcon ToolbarPicture(const QStyle* style, int number)
+{
+    static const QStyle::StandardPixmap kPictures[22] = {
+        QStyle::SP_DialogCloseButton,    QStyle::SP_DirOpenIcon,        QStyle::SP_BrowserStop,
+        QStyle::SP_ArrowDown,            QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogApplyButton,
+        QStyle::SP_FileIcon,             QStyle::SP_MediaPlay,          QStyle::SP_FileDialogContentsView,
+        QStyle::SP_TrashIcon,            QStyle::SP_ComputerIcon,       QStyle::SP_DirLinkIcon,
+        QStyle::SP_DriveHDIcon,          QStyle::SP_DirHomeIcon,        QStyle::SP_DesktopIcon,
+        QStyle::SP_DirIcon,              QStyle::SP_DialogSaveButton,   QStyle::SP_FileDialogListView,
+        QStyle::SP_DriveFDIcon,          QStyle::SP_FileDialogInfoView, QStyle::SP_DialogHelpButton,
+        QStyle::SP_MessageBoxInformation};
+    return style->standardIcon(kPictures[number - 1]);
+}
+
+struct ToolbarButtonDesign {
+    const char* key;
+    int image;
+    int style;
+};
+constexpr ToolbarButtonDesign kToolbarButtons[27] = {
+    {"ExitApp", 1, Toolbar::tbrDefault},          {"Explorer", 2, Toolbar::tbrDefault},
+    {"Stop", 3, Toolbar::tbrDefault},             {"Sep", 0, Toolbar::tbrSeparator},
+    {"ExtractFile", 4, Toolbar::tbrDefault},      {"CreateList", 5, Toolbar::tbrDefault},
+    {"TestedFile", 6, Toolbar::tbrDefault},       {"Sep1", 0, Toolbar::tbrSeparator},
+    {"ExecuteFile_s", 7, Toolbar::tbrDefault},    {"ExecuteFile_m", 8, Toolbar::tbrDefault},
+    {"ChangeName", 9, Toolbar::tbrDefault},       {"DeleteFile", 10, Toolbar::tbrDefault},
+    {"Sep2", 0, Toolbar::tbrSeparator},           {"WinDir", 11, Toolbar::tbrDefault},
+    {"SysDir", 13, Toolbar::tbrDefault},          {"TmpDir", 12, Toolbar::tbrDefault},
+    {"MyDocDir", 14, Toolbar::tbrDefault},        {"DeskDir", 15, Toolbar::tbrDefault},
+    {"ProgDir", 16, Toolbar::tbrDefault},         {"ExtractPath", 17, Toolbar::tbrDefault},
+    {"Sep3", 0, Toolbar::tbrSeparator},           {"AllFile", 18, Toolbar::tbrButtonGroup},
+    {"ArchiveFile", 19, Toolbar::tbrButtonGroup}, {"UserFile", 20, Toolbar::tbrButtonGroup},
+    {"Sep4", 0, Toolbar::tbrSeparator},           {"HelpFile", 21, Toolbar::tbrDefault},
+    {"MyVersion", 22, Toolbar::tbrDefault}};
+
+}
+
+frmMain* frmMain::Instance()
+{
+    if (!g_window)
+        g_window = new frmMain;
+    return g_window;
+}
+
+frmMain* frmMain::Existing() { return g_window; }
+
+frmMain::frmMain()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    BuildControls();
+    BuildMenus();
+    ResizeToDesign();
+    Form_Initialize();
+}
+
+frmMain::~frmMain()
+{
+    // A window torn down without its close (the program ending) still gives back what it holds.
+    CloseNotifications();
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+intptr_t frmMain::hWnd() { return platform::RegisterWindow(this); }
+
+frmMain::CommandScope::CommandScope(frmMain& window) : window_(window) { ++window_.commandDepth_; }
+
+frmMain::CommandScope::~CommandScope()
+{
+    if (--window_.commandDepth_ == 0)
+        window_.CommandEnded();
+}
+
+void frmMain::CommandEnded()
+{
+    if (!closePending_)
+        return;
+    closePending_ = false;
+    // Closed from inside the command's yields: the close runs once the command has returned to the loop.
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void frmMain::BuildControls()
+{
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+
+    Tb_Top = new Toolbar(client_);
+    Drive1 = new DriveList(client_);
+    Dir1 = new DirList(client_);
+    File1 = new FileList(client_);
+    Image1 = new QLabel(client_);
+    Image1->setCursor(Qt::SizeHorCursor);
+    Image1->installEventFilter(this);
+    Picture1 = new QFrame(client_);
+    Picture1->setFrameShape(QFrame::NoFrame);
+    Picture1->setAutoFillBackground(true);
+    Picture1->setBackgroundRole(QPalette::Dark);
+    Picture1->hide();
+
+    Fram[0] = new QGroupBox(QStringLiteral("選択解凍ファイル"), client_);
+    Label1 = new QLabel(Fram[0]);
+    Label1->setTextFormat(Qt::PlainText);
+    Fram[1] = new QGroupBox(client_);
+    OptObj[0] = new QRadioButton(Fram[1]);
+    OptObj[1] = new QRadioButton(QStringLiteral("現在の場所に出力する"), Fram[1]);
+    OptObj[1]->setChecked(true);
+    Combo1 = new QComboBox(Fram[1]);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->installEventFilter(this);
+    Command1 = new QPushButton(QStringLiteral("解凍先(&J)"), Fram[1]);
+    Check[0] = new QCheckBox(QStringLiteral("処理後ファイルを削除"), Fram[1]);
+    Check[1] = new QCheckBox(QStringLiteral("フォルダを自動作成"), Fram[1]);
+
+    ListView1 = new ListView(client_);
+    ImgLv = new ImageList(QSize(16, 16), this);
+    ImgLvBig = new ImageList(QSize(32, 32), this);
+    ImgTb = new ImageList(QSize(16, 16), this);
+    for (int i = 1; i <= 22; ++i)
+        ImgTb->Add(QString::number(i), ToolbarPicture(style(), i));
+    Tb_Top->SetImageList(ImgTb);
+    ListView1->SetSmallIcons(ImgLv);
+    ListView1->SetIcons(ImgLvBig);
+
+    Place(Tb_Top, 0, 0, 10275, 450);
+    Place(Drive1, 0, 420, 2220, 300);
+    Place(Dir1, 0, 735, 2220, 1980);
+    Place(File1, 0, 2725, 2220, 2790);
+    Place(Image1, 2210, 480, 75, 4935);
+    Place(Picture1, 10370, 600, 180, 4935);
+    Place(Fram[0], 2250, 450, 7995, 600);
+    Place(Label1, 105, 250, 7785, 225);
+    Place(Fram[1], 2250, 1100, 7995, 855);
+    Place(OptObj[0], 50, 260, 225, 225);
+    Place(OptObj[1], 50, 560, 2055, 225);
+    Place(Combo1, 300, 210, 6420, 300);
+    Place(Command1, 6825, 210, 1065, 270);
+    Place(Check[0], 2100, 560, 1960, 225);
+    Place(Check[1], 4095, 560, 1820, 225);
+    Place(ListView1, 2270, 1995, 7995, 3525);
+    FitCaptionsInRow({OptObj[1], Check[0], Check[1]});
+    Picture1->raise();
+
+    DrvTime = new Timer(6000, this);
+    TFile = new Timer(1500, this);
+
+    File1->SetPath(Dir1->Path());
+    Drive1->FollowPath(Dir1->Path());
+
+    connect(Drive1, &DriveList::Change, this, &frmMain::Drive1_Change);
+    connect(Drive1, &DriveList::GotFocus, this, [this] { focusedPane_ = 0; });
+    connect(Dir1, &DirList::GotFocus, this, [this] { focusedPane_ = 1; });
+    connect(File1, &FileList::GotFocus, this, [this] { focusedPane_ = 2; });
+    connect(ListView1, &ListView::GotFocus, this, [this] { focusedPane_ = 3; });
+    connect(Dir1, &DirList::Change, this, &frmMain::Dir1_Change);
+    connect(Dir1, &DirList::KeyUp, this, &frmMain::Dir1_KeyUp);
+    connect(Dir1, &DirList::MouseUp, this, &frmMain::Dir1_MouseUp);
+    connect(File1, &FileList::Click, this, &frmMain::File1_Click);
+    connect(File1, &FileList::DblClick, this, &frmMain::File1_DblClick);
+    connect(File1, &FileList::KeyUp, this, &frmMain::File1_KeyUp);
+    connect(File1, &FileList::MouseUp, this, &frmMain::File1_MouseUp);
+    connect(DrvTime, &Timer::Elapsed, this, &frmMain::DrvTime_Timer);
+    connect(TFile, &Timer::Elapsed, this, &frmMain::TFile_Timer);
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    connect(OptObj[0], &QRadioButton::clicked, this, [this] { OptObj_Click(0); });
+    connect(OptObj[1], &QRadioButton::clicked, this, [this] { OptObj_Click(1); });
+    DrvTime->SetEnabled(true);
+    TFile->SetEnabled(true);
+
+    client_->setMinimumSize(1, 1);
+}
+
+void frmMain::ResizeToDesign()
+{
+    // The window is never saved with its size: every run starts with the design client area.
+    resize(Twips::ToPixels(kDesignClientWidth), Twips::ToPixels(kDesignClientHeight) + menuBar()->sizeHint().height());
+}
+
+void frmMain::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    const auto addItems = [](MenuArray* array, std::initializer_list<std::pair<const char*, const char*>> items) {
+        int i = 0;
+        for (const auto& [caption, shortcut] : items)
+            array->Add(i++, QString::fromUtf8(caption), QKeySequence(QString::fromLatin1(shortcut)));
+    };
+
+    mnuFile = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuFile_s = new MenuArray(mnuFile);
+    addItems(mnuFile_s, {{"エクスプローラ(&E)...", ""}, {"-", ""}, {"アプリケーションの終了(&W)", "Ctrl+W"}});
+
+    mnuEdit = bar->addMenu(QStringLiteral("編集(&E)"));
+    mnuEdit_s = new MenuArray(mnuEdit);
+    addItems(mnuEdit_s, {{"すべて選択(&A)", "Ctrl+A"},
+                         {"選択範囲の反転(&I)", ""},
+                         {"-", ""},
+                         {"検索(&F)...", "Ctrl+F"},
+                         {"-", ""},
+                         {"解凍,復元,結合(&E)", "Ctrl+E"},
+                         {"リスト出力(&L)", "Ctrl+L"},
+                         {"書庫の正当性検査(&T)", "Ctrl+T"},
+                         {"-", ""},
+                         {"単解凍実行(&S)", ""},
+                         {"試験実行(&R)", "Ctrl+R"},
+                         {"削除(&D)", "Del"},
+                         {"名前の変更(&N)", "F2"},
+                         {"-", ""},
+                         {"設定(&S)", ""}});
+    // The Del and F2 shortcuts belong to the menu only: the panes have their own keys for them.
+    mnuEdit_s->Item(11)->setShortcutContext(Qt::WidgetShortcut);
+    mnuEdit_s->Item(12)->setShortcutContext(Qt::WidgetShortcut);
+
+    mnuVisial = bar->addMenu(QStringLiteral("表示(&V)"));
+    mnuVisial_s = new MenuArray(mnuVisial);
+    addItems(mnuVisial_s, {{"大きいアイコン(&G)", ""},
+                           {"小さいアイコン(&L)", ""},
+                           {"一覧(&M)", ""},
+                           {"詳細(&D)", ""},
+                           {"-", ""},
+                           {"ウィンドウズディレクトリに移動(&W)", "Ctrl+F1"},
+                           {"システムディレクトリに移動(&S)", "Ctrl+F2"},
+                           {"テンポラリに移動(&T)", "Ctrl+F3"},
+                           {"MyDocument に移動(&Y)", "Ctrl+F4"},
+                           {"デスクトップに移動(&K)", "Ctrl+F5"},
+                           {"Program Files に移動(&P)", "Ctrl+F6"},
+                           {"解凍先に移動(&U)", "Ctrl+F7"},
+                           {"-", ""},
+                           {"全てのファイルを表示(&A)", ""},
+                           {"対応書庫のみ表示(&G)", ""},
+                           {"ユーザー定義による表示(&H)", ""}});
+    for (int i : {0, 1, 2, 3, 13, 14, 15})
+        mnuVisial_s->Item(i)->setCheckable(true);
+    mnuVisial_s->Item(3)->setChecked(true);
+    mnuVisial_s->Item(13)->setChecked(true);
+
+    mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuHelp_s = new MenuArray(mnuHelp);
+    addItems(mnuHelp_s, {{"目次(&C)", "F1"}, {"-", ""}, {"バージョン情報(&A)", ""}});
+
+    mnuDir_PopUp = new QMenu(QStringLiteral("ポップアップ_Dir"), this);
+    mnuDir_PopUp_s = new MenuArray(mnuDir_PopUp);
+    addItems(mnuDir_PopUp_s, {{"一括処理(&A)", ""},
+                              {"-", ""},
+                              {"開く(&O)", ""},
+                              {"検索(&F)...", ""},
+                              {"-", ""},
+                              {"削除(&D)", ""},
+                              {"名前の変更(&M)", ""},
+                              {"-", ""},
+                              {"プロパティ(&R)", ""}});
+
+    const QStringList fixedFolders{QStringLiteral("ウィンドウズディレクトリ"), QStringLiteral("システムディレクトリ"),
+                                   QStringLiteral("テンポラリディレクトリ"), QStringLiteral("マイドキュメント"),
+                                   QStringLiteral("デスクトップ"), QStringLiteral("Program Filesフォルダ")};
+    const char* const accelerators[] = {"(&W)", "(&S)", "(&O)", "(&M)", "(&E)", "(&P)"};
+
+    mnuFile_PopUp = new QMenu(QStringLiteral("ポップアップ_File"), this);
+    mnuFile_PopUp_s = new MenuArray(mnuFile_PopUp);
+    addItems(mnuFile_PopUp_s, {{"", ""}, {"関連付けで開く(&O)", ""}, {"-", ""}});
+    auto* eternal = mnuFile_PopUp->addMenu(QStringLiteral("固定フォルダに出力"));
+    mnuEternalDir = eternal->menuAction();
+    mnuEternalDir_s = new MenuArray(eternal);
+    for (int i = 0; i < 6; ++i)
+        mnuEternalDir_s->Add(i, fixedFolders[i] + QString::fromLatin1(accelerators[i]));
+    auto* outExe = mnuFile_PopUp->addMenu(QStringLiteral("外部ビューア"));
+    mnuOutExe = outExe->menuAction();
+    mnuOutExe_s = new MenuArray(outExe);
+    addItems(mnuOutExe_s, {{"メモ帳(&N)", ""}, {"-", ""}});
+    mnuFile_PopUp_ss = new MenuArray(mnuFile_PopUp);
+    addItems(mnuFile_PopUp_ss, {{"リストの出力(&L)", ""},
+                                {"書庫の正当性検査(&T)", ""},
+                                {"-", ""},
+                                {"削除(&D)", ""},
+                                {"名前の変更(&M)", ""},
+                                {"-", ""},
+                                {"プロパティ(&R)", ""}});
+
+    mnulv_PopUp = new QMenu(QStringLiteral("ポップアップ_ListView"), this);
+    mnulv_PopUp_s = new MenuArray(mnulv_PopUp);
+    addItems(mnulv_PopUp_s, {{"単解凍(&S)", ""}, {"", ""}});
+    auto* etDir = mnulv_PopUp->addMenu(QStringLiteral("固定フォルダに出力"));
+    mnuEtDir = etDir->menuAction();
+    mnuEtDir_s = new MenuArray(etDir);
+    for (int i = 0; i < 6; ++i)
+        mnuEtDir_s->Add(i, fixedFolders[i]);
+    mnulv_PopUp_ss = new MenuArray(mnulv_PopUp);
+    addItems(mnulv_PopUp_ss, {{"-", ""}, {"試験実行(&R)", ""}});
+    auto* exViewer = mnulv_PopUp->addMenu(QStringLiteral("ビューア"));
+    mnuExViewer = exViewer->menuAction();
+    mnuExViewer_s = new MenuArray(exViewer);
+    addItems(mnuExViewer_s, {{"メモ帳", ""}, {"-", ""}});
+    mnulv_PopUp_sss = new MenuArray(mnulv_PopUp);
+    addItems(mnulv_PopUp_sss, {{"削除(&D)", ""}, {"名前の変更(&N)", ""}, {"-", ""}, {"プロパティ(&P)", ""}});
+}
+
+void frmMain::ShowEventError(const QString& handler, const std::exception& error)
+{
+    const QString name = handler.isEmpty() ? QString() : QStringLiteral("(") + handler + QStringLiteral(")");
+    FuncMdl::ShowMessage(QStringLiteral("エラー発生") + name + QStringLiteral("\r\n\r\n") + QString::fromStdString(error.what()),
+                         16, kTitle);
+}
+
+// ---- Start-up and shutdown -------------------------------------------------------------------------------------
+
+void frmMain::Form_Initialize()
+{
+    try {
+        InitializeMainForm();
+        setWindowTitle(Version::Caption());
+        hStatusBar_ = StatusMdl::CreateStatusBar(hWnd());
+    } catch (const std::exception& e) {
+        ShowEventError(QStringLiteral("Form_Initialize"), e);
+    }
+}
+
+void frmMain::Form_Load()
+{
+    try {
+        const QString folder = FuncMdl::GetDirListPath(*Dir1, true);
+        hFolderChange_ = FuncMdl::WatchFolder(folder);
+        hDriveChange_ = FuncMdl::WatchFolderTree(FuncMdl::GetDriveRoot(folder));
+    } catch (const std::exception& e) {
+        ShowEventError(QStringLiteral("Form_Load"), e);
+    }
+}
+
+void frmMain::InitializeMainForm()
+{
+    Form_Load();
+    LoadDestinationHistory();
+    LoadMainSettings();
+    ApplyDisplaySettings();
+    CreateToolbarButtons();
+    ShowOutputFreeSpace();
+    ResetControls();
+    LoadExternalViewers();
+    FuncMdl::MakeDirectories(ClassMdl::GetTempFolder(true, true));
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (commandDepth_ > 0) {
+        // Shutting down under a running command would pull its window and handles away mid-call.
+        closePending_ = true;
+        event->ignore();
+        FuncMdl::TraceLog(QStringLiteral("処理中のため終了を待ちます。"));
+        return;
+    }
+    if (!shutDown_) {
+        shutDown_ = true;
+        DrvTime->SetEnabled(false);
+        TFile->SetEnabled(false);
+        Form_QueryUnload();
+    }
+    event->accept();
+}
+
+bool frmMain::Form_QueryUnload()
+{
+    try {
+        StatusMdl::DestroyStatusBar(hStatusBar_);
+        hStatusBar_ = 0;
+        CloseNotifications();
+        ShutdownMainForm();
+    } catch (const std::exception& e) {
+        ShowEventError(QStringLiteral("Form_QueryUnload"), e);
+    }
+    return false;   // never cancels the closing
+}
+
+void frmMain::CloseNotifications()
+{
+    if (hDriveChange_ != platform::kNoChangeHandle)
+        FuncMdl::CloseChangeNotification(hDriveChange_);
+    if (hFolderChange_ != platform::kNoChangeHandle)
+        FuncMdl::CloseChangeNotification(hFolderChange_);
+    hDriveChange_ = hFolderChange_ = platform::kNoChangeHandle;
+}
+
+void frmMain::ShutdownMainForm()
+{
+    SaveMainSettings();
+    SaveDestinationHistory();
+    FuncMdl::DeleteFolderContents(ClassMdl::GetTempFolder(true, true) + QStringLiteral("*.*"));
+}
+
+// ---- Saved state -------------------------------------------------------------------------------------------------
+
+void frmMain::LoadDestinationHistory()
+{
+    using namespace SettingsSchema;
+    for (int i = 0; i < kListSlots; ++i) {
+        const QString value = FuncMdl::ReadIniString(QString::fromLatin1(ExtractPath.section), ListKeyName(ExtractPath, i));
+        if (value.isEmpty())
+            continue;
+        if (ReadFlag(Gene_01::ExistPath) && !FuncMdl::PathExists(value.chopped(1)))
+            continue;
+        Combo1->addItem(value);
+    }
+    const int32_t found = FuncMdl::CbFindString(Combo1, ReadText(Main::ComboTxt));
+    if (found >= 0)
+        Combo1->setCurrentIndex(found);
+}
+
+void frmMain::LoadMainSettings()
+{
+    using namespace SettingsSchema;
+    move(Twips::ToPixels(FuncMdl::ReadIniLong(QStringLiteral("Main"), QStringLiteral("Left"))),
+         Twips::ToPixels(FuncMdl::ReadIniLong(QStringLiteral("Main"), QStringLiteral("Top"))));
+    normalPlace_ = pos();
+    const int32_t found = FuncMdl::CbFindString(Combo1, ReadText(Main::ComboTxt));
+    if (found >= 0)
+        Combo1->setCurrentIndex(found);
+    // A negative option cannot come from our own writes; it falls to the current folder as 2 and up do.
+    const int32_t option = ReadRawValue(Main::Option);
+    OptObj[Combo1->count() > 0 && option == 0 ? 0 : 1]->setChecked(true);
+    SetCheckValue(Check[1], ReadRawValue(Main::MakeDir));
+    SetCheckValue(Check[0], ReadRawValue(Main::KillFile));
+    const QString lastDir = ReadText(Main::LastDir);
+    if (!lastDir.isEmpty())
+        FuncMdl::SetPathDrvOb(lastDir, *Dir1, *Drive1);
+}
+
+void frmMain::SaveMainSettings()
+{
+    using namespace SettingsSchema;
+    // A maximised or minimised window keeps the place of its normal state.
+    const QPoint place = IsNormalState() ? pos() : normalPlace_;
+    setWindowState(Qt::WindowNoState);
+    FuncMdl::WriteIniString(QStringLiteral("Main"), QStringLiteral("Top"), QString::number(Twips::FromPixels(place.y())));
+    FuncMdl::WriteIniString(QStringLiteral("Main"), QStringLiteral("Left"), QString::number(Twips::FromPixels(place.x())));
+    if (OptObj[0]->isChecked())
+        WriteValue(Main::Option, 0);
+    else if (OptObj[1]->isChecked())
+        WriteValue(Main::Option, 1);
+    WriteValue(Main::MakeDir, CheckValue(Check[1]));
+    WriteValue(Main::KillFile, CheckValue(Check[0]));
+    WriteText(Main::ComboTxt, Combo1->currentText());
+    WriteText(Main::LastDir, Dir1->List(-1));
+}
+
+void frmMain::SaveDestinationHistory()
+{
+    QStringList items;
+    for (int i = 0; i < Combo1->count(); ++i)
+        items.append(Combo1->itemText(i));
+    SettingsSchema::WriteList(SettingsSchema::ExtractPath, items);
+}
+
+void frmMain::ApplyDisplaySettings()
+{
+    using namespace SettingsSchema;
+    if (ReadFlag(Gene_01::FormMax))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (ReadFlag(Gene_01::LvLineSelect))
+        ListView1->ReportView()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (ReadFlag(Gene_01::LvGlidLine))
+        ListView1->ReportView()->setStyleSheet(
+            QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight); "
+                           "border-bottom: 1px solid palette(midlight); }"));
+    if (ReadFlag(Gene_01::LvBackImage)) {
+        const QString picture = ReadText(Gene_01::LvBkImagePath);
+        const QPixmap image(picture);
+        if (FuncMdl::PathExists(picture) && !image.isNull()) {
+            QPalette palette = ListView1->ReportView()->viewport()->palette();
+            palette.setBrush(QPalette::Base, QBrush(image));
+            ListView1->ReportView()->viewport()->setPalette(palette);
+        }
+    }
+}
+
+void frmMain::CreateToolbarButtons()
+{
+    for (const ToolbarButtonDesign& b : kToolbarButtons)
+        StepByStep([&] { Tb_Top->ButtonsAdd(QString::fromLatin1(b.key), b.image, b.style); });
+    for (int i = 1; i <= 27; ++i)
+        StepByStep([&] { Tb_Top->SetToolTipText(i, Resources::LoadResString(Resources::ToolbarTooltipStrings - 1 + i)); });
+    for (int i = 3; i <= 12; ++i)
+        StepByStep([&] { Tb_Top->SetEnabled(i, false); });
+    StepByStep([&] { Tb_Top->SetValue(22, true); });
+}
+
+void frmMain::LoadExternalViewers()
+{
+    const QString section = QString::fromLatin1(SettingsSchema::ApplicationPath.section);
+    for (int n = 0; n < SettingsSchema::kListSlots; ++n) {
+        const QString program = FuncMdl::ReadIniString(section, SettingsSchema::ListKeyName(SettingsSchema::ApplicationPath, n));
+        if (program.isEmpty())
+            continue;
+        const QString comment = ClassMdl::GetExeComment(program);
+        const QString name = FuncMdl::GetFileNameOnly(program);
+        const QString caption = comment.isEmpty() ? name : comment + QStringLiteral(" (") + name + QStringLiteral(")");
+        mnuOutExe_s->Add(n + 2, caption);
+        mnuExViewer_s->Add(n + 2, caption);
+    }
+}
+
+// ---- Settings readers --------------------------------------------------------------------------------------------
+
+int32_t frmMain::GetSfxScanSize() { return SettingsSchema::SfxScanSize(); }
+bool frmMain::GetShowArchiveItems() { return !SettingsSchema::ReadFlag(SettingsSchema::Gene_01::ArcFileItem); }
+bool frmMain::GetShowEntryCount() { return !SettingsSchema::ReadFlag(SettingsSchema::Gene_01::ArcFileCount); }
+bool frmMain::GetOpenFolderAfter() { return SettingsSchema::ReadFlag(SettingsSchema::Gene_01::OpenFolder); }
+bool frmMain::GetOpenExplorerAfter() { return SettingsSchema::ReadFlag(SettingsSchema::Gene_01::OpenExplorer); }
+bool frmMain::GetDeletePermanently() { return SettingsSchema::ReadFlag(SettingsSchema::Gene_01::NotSendDust); }
+QString frmMain::GetUserPattern() { return SettingsSchema::UserPatternOrAll(); }
+
+int32_t frmMain::GetTestResultMode()
+{
+    const int32_t v = SettingsSchema::ReadRawValue(SettingsSchema::ExamFile::ExamFileMode);
+    return (v == 1 || v == 2) ? v : 0;
+}
+
+QString frmMain::GetTestResultFolder()
+{
+    const QString folder = SettingsSchema::ReadText(SettingsSchema::ExamFile::ExamFilePath);
+    return folder.isEmpty() ? FuncMdl::GetAppPath() : folder;
+}
+
+// ---- Layout ------------------------------------------------------------------------------------------------------
+
+int frmMain::WidthTwips() const { return int(Twips::FromPixels(client_->width())) + kFrameWidth; }
+int frmMain::HeightTwips() const { return int(Twips::FromPixels(client_->height())) + kFrameHeight; }
+
+bool frmMain::IsNormalState() const
+{
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (IsNormalState())
+        normalPlace_ = pos();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const int W = WidthTwips();
+    const int H = HeightTwips();
+    StepByStep([&] { StatusMdl::MoveStatusBar(hWnd(), hStatusBar_); });
+    StepByStep([&] {
+        SetWidth(Fram[0], W - 2380);
+        SetWidth(Fram[1], W - 2380);
+        Place(ListView1, Left(ListView1), Top(ListView1), W - 2380, H - 2970);
+        Place(File1, Left(File1), Top(File1), Width(File1), H - 3580);
+        SetWidth(Combo1, W - (Width(Dir1) + 1750));
+        if (Combo1->lineEdit())
+            Combo1->lineEdit()->deselect();
+        SetLeft(Command1, Width(Combo1) + 400);
+    });
+    StepByStep([&] {
+        Place(Image1, Left(Image1), Top(Drive1), Width(Image1), H - 1500);
+        Place(Picture1, Left(Picture1), Top(Drive1), Width(Picture1), H - 1500);
+    });
+    ArrangePanes(kPaneWidth);
+}
+
+void frmMain::ArrangePanes(float x)
+{
+    const int W = WidthTwips();
+    StepByStep([&] {
+        SetWidth(Drive1, x);
+        SetWidth(Dir1, x);
+        SetWidth(File1, x);
+    });
+    StepByStep([&] {
+        Place(Fram[0], x + 40, Top(Fram[0]), W - (Width(Dir1) + 160), Height(Fram[0]));
+        Place(Fram[1], x + 40, Top(Fram[1]), W - (Width(Dir1) + 160), Height(Fram[1]));
+    });
+    StepByStep([&] { SetWidth(Label1, W - (Width(Dir1) + 400)); });
+    StepByStep([&] {
+        SetWidth(Combo1, W - (Width(Dir1) + 1750));
+        SetLeft(Command1, Width(Combo1) + 400);
+    });
+    StepByStep([&] { Place(ListView1, x + 40, Top(ListView1), W - (Width(File1) + 140), Height(ListView1)); });
+    StepByStep([&] { SetLeft(Image1, x); });
+    StepByStep([&] {
+        if (Combo1->lineEdit())
+            Combo1->lineEdit()->deselect();
+    });
+}
+
+void frmMain::Splitter_MouseDown(int)
+{
+    Place(Picture1, Left(Image1), Top(Image1), std::lround(double(Width(Image1))) / 2, Height(Image1) - 20);
+    Picture1->show();
+    Picture1->raise();
+    splitterDragging_ = true;
+}
+
+void frmMain::Splitter_MouseMove(int xTwips)
+{
+    if (!splitterDragging_)
+        return;
+    const int W = WidthTwips();
+    const int p = Left(Image1) + xTwips;
+    if (p < 1500)
+        SetLeft(Picture1, 1500);
+    else if (p > W - 6400)
+        SetLeft(Picture1, W - 6400);
+    else
+        SetLeft(Picture1, p);
+}
+
+void frmMain::Splitter_MouseUp()
+{
+    const int x = Left(Picture1);
+    ArrangePanes(float(x));
+    SetLeft(Image1, x);
+    Picture1->hide();
+    splitterDragging_ = false;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            const int x = int(Twips::FromPixels(int(m->position().x())));
+            if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton)
+                Splitter_MouseDown(x);
+            else if (type == QEvent::MouseMove)
+                Splitter_MouseMove(x);
+            else if (type == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton && splitterDragging_)
+                Splitter_MouseUp();
+        }
+    } else if (watched == Combo1 && event->type() == QEvent::FocusIn) {
+        Combo1_GotFocus();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::DeleteInFocusedPane()
+{
+    switch (focusedPane_) {
+    case 1: mnuDir_PopUp_s->Item(5)->trigger(); break;
+    case 2: mnuFile_PopUp_ss->Item(3)->trigger(); break;
+    case 3: mnulv_PopUp_sss->Item(0)->trigger(); break;
+    default: break;
+    }
+}
+
+void frmMain::ShowPopup(QMenu* menu) { menu->popup(QCursor::pos()); }

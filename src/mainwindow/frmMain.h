@@ -1,0 +1,216 @@
+#pragma once
+
+#include "platform/ChangeNotification.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class DirList;
+class DriveList;
+class FileList;
+class ImageList;
+class ListView;
+class MenuArray;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class Timer;
+class Toolbar;
+
+// The main window: navigation panes on the left, the archive shown, the output options and its contents on the
+// right, under the toolbar and the menus and over the status window. One instance lives for the whole windowed
+// run; closing it ends the run. Positions are twips (forms/Twips.h).
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The one window, created (and started up) on first use.
+    static frmMain* Instance();
+    static frmMain* Existing();   // nullptr before the first use and after the window is gone
+
+    ~frmMain() override;
+
+    intptr_t hWnd();
+
+    // Controls, named as every routine of the window names them.
+    Toolbar* Tb_Top;
+    DriveList* Drive1;
+    DirList* Dir1;
+    FileList* File1;
+    QLabel* Image1;      // splitter handle
+    QFrame* Picture1;    // ghost bar while the splitter is dragged
+    std::array<QGroupBox*, 2> Fram;
+    QLabel* Label1;      // full path of the archive shown
+    std::array<QRadioButton*, 2> OptObj;
+    QComboBox* Combo1;   // destination history
+    QPushButton* Command1;
+    std::array<QCheckBox*, 2> Check;
+    ListView* ListView1;
+    ImageList* ImgLv;
+    ImageList* ImgLvBig;
+    ImageList* ImgTb;
+    Timer* DrvTime;
+    Timer* TFile;
+
+    QMenu* mnuFile;
+    QMenu* mnuEdit;
+    QMenu* mnuVisial;
+    QMenu* mnuHelp;
+    MenuArray* mnuFile_s;
+    MenuArray* mnuEdit_s;
+    MenuArray* mnuVisial_s;
+    MenuArray* mnuHelp_s;
+    QMenu* mnuDir_PopUp;
+    MenuArray* mnuDir_PopUp_s;
+    QMenu* mnuFile_PopUp;
+    MenuArray* mnuFile_PopUp_s;
+    QAction* mnuEternalDir;
+    MenuArray* mnuEternalDir_s;
+    QAction* mnuOutExe;
+    MenuArray* mnuOutExe_s;
+    MenuArray* mnuFile_PopUp_ss;
+    QMenu* mnulv_PopUp;
+    MenuArray* mnulv_PopUp_s;
+    QAction* mnuEtDir;
+    MenuArray* mnuEtDir_s;
+    MenuArray* mnulv_PopUp_ss;
+    QAction* mnuExViewer;
+    MenuArray* mnuExViewer_s;
+    MenuArray* mnulv_PopUp_sss;
+
+    // State fields.
+    int32_t FocusedPane() const { return focusedPane_; }
+    void SetFocusedPane(int32_t pane) { focusedPane_ = pane; }
+    bool StopRequested() const { return stopRequested_; }
+    void SetStopRequested(bool on) { stopRequested_ = on; }
+    bool FileClickDone() const { return fileClickDone_; }
+    intptr_t hStatusBar() const { return hStatusBar_; }
+    platform::ChangeHandle hFolderChange() const { return hFolderChange_; }
+    platform::ChangeHandle hDriveChange() const { return hDriveChange_; }
+    bool SplitterDragging() const { return splitterDragging_; }
+
+    // Marks a command that lets the message loop run. Closing the window while one is under way waits until
+    // the last has ended, so that the shutdown never runs beneath it.
+    class CommandScope {
+    public:
+        explicit CommandScope(frmMain& window);
+        ~CommandScope();
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+
+    private:
+        frmMain& window_;
+    };
+    bool CommandRunning() const { return commandDepth_ > 0; }
+
+    // Saved state and display options.
+    void LoadMainSettings();
+    void SaveMainSettings();
+    void LoadDestinationHistory();
+    void SaveDestinationHistory();
+    void ApplyDisplaySettings();
+    void ArrangePanes(float x);
+    void DeleteInFocusedPane();
+
+    // Settings readers, each reading its key at the call.
+    static int32_t GetSfxScanSize();
+    static bool GetShowArchiveItems();
+    static bool GetShowEntryCount();
+    static bool GetOpenFolderAfter();
+    static bool GetOpenExplorerAfter();
+    static bool GetDeletePermanently();
+    static QString GetUserPattern();
+    static int32_t GetTestResultMode();
+    static QString GetTestResultFolder();
+
+    // The panes.
+    void Drive1_Change();
+    void Dir1_Change();
+    void Dir1_KeyUp(int keyCode, int shift);
+    void Dir1_MouseUp(int button, int shift, int xTwips, int yTwips);
+    void File1_Click();
+    void File1_DblClick();
+    void File1_KeyUp(int keyCode, int shift);
+    void File1_MouseUp(int button, int shift, int xTwips, int yTwips);
+    void DrvTime_Timer();
+    void TFile_Timer();
+    void Combo1_Click();
+    void Combo1_GotFocus();
+    void OptObj_Click(int index);
+
+    // Enabling and the texts that describe the selection.
+    void ResetControls();
+    void UpdateToolbarForType();
+    void UpdateMenusForType();
+    void UpdateFilePopup();
+    void EnterBusyMode();
+    void SetExitEnabled(bool enabled);
+    void ShowFileInfo();
+    void AppendEntryCountToCaption();
+    void SetFilePopupCaption();
+    void ShowOutputFreeSpace();
+    void ShowArchiveContents(const QString& path);
+
+    QString StatusText() const;
+
+    // Layout constants: the design client area and what the frame adds to make the outer size the layout
+    // rules are written for.
+    static constexpr int kDesignClientWidth = 10275;
+    static constexpr int kDesignClientHeight = 5805;
+    static constexpr int kFrameWidth = 100;
+    static constexpr int kFrameHeight = 690;
+    static constexpr int kPaneWidth = 2220;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmMain();
+    void BuildControls();
+    void BuildMenus();
+    void ResizeToDesign();
+    void Form_Initialize();
+    void Form_Load();
+    void InitializeMainForm();
+    void ShutdownMainForm();
+    bool Form_QueryUnload();
+    void CreateToolbarButtons();
+    void LoadExternalViewers();
+    void WatchCurrentFolder();
+    void CloseNotifications();
+    void FolderListToParent();
+    void ShowPopup(QMenu* menu);
+    void ShowEventError(const QString& handler, const std::exception& error);
+    void CommandEnded();
+    bool IsNormalState() const;
+    int WidthTwips() const;    // W of the layout rules
+    int HeightTwips() const;   // H of the layout rules
+    void Splitter_MouseDown(int xTwips);
+    void Splitter_MouseMove(int xTwips);
+    void Splitter_MouseUp();
+
+    int32_t focusedPane_ = 0;
+    intptr_t hStatusBar_ = 0;
+    bool splitterDragging_ = false;
+    platform::ChangeHandle hFolderChange_ = platform::kNoChangeHandle;
+    platform::ChangeHandle hDriveChange_ = platform::kNoChangeHandle;
+    bool stopRequested_ = false;
+    bool fileClickDone_ = false;
+    int commandDepth_ = 0;
+    bool closePending_ = false;
+    bool shutDown_ = false;
+    QWidget* client_ = nullptr;
+    QPoint normalPlace_;   // where the window stands when neither maximised nor minimised
+};
