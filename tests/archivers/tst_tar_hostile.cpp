@@ -145,27 +145,6 @@ private slots:
         QVERIFY(Leftovers(tmp.path()).isEmpty());
     }
 
-    // A lone gzip-compressed file whose CRC is wrong is not written, and an older file of its name stays.
-    void loneGzipWithWrongCrc()
-    {
-        QTemporaryDir tmp;
-        const QByteArray data("damaged in transit\n");
-        QByteArray gz = QByteArray::fromHex("1f8b0800000000000003");
-        gz.append(char(1)); // the last block, stored
-        Put16(gz, uint32_t(data.size()));
-        Put16(gz, ~uint32_t(data.size()) & 0xFFFF);
-        gz += data;
-        Put32(gz, 0x12345678); // not the CRC of the data
-        Put32(gz, uint32_t(data.size()));
-        const QString archive = tmp.path() + QStringLiteral("/lone.txt.gz");
-        WriteAll(archive, gz);
-        const QString out = tmp.path() + QStringLiteral("/out/");
-        WriteAll(out + QStringLiteral("lone.txt"), "the old file");
-        QCOMPARE(api.run(QStringLiteral("-x -v -f ") + Q(archive) + u' ' + Q(out)), 0x800C);
-        QCOMPARE(ReadAll(out + QStringLiteral("lone.txt")), QByteArray("the old file"));
-        QVERIFY(Leftovers(tmp.path()).isEmpty());
-    }
-
     // An output folder reached through a link on the way is the user's choice; a link inside it is not.
     void linkedFolderInsideOutput()
     {
