@@ -176,7 +176,7 @@ void ExpandDropArguments(const QStringList& arguments, QStringList& files)
                 files.append(path);
                 yield();
             }
-        } else if (info.exists() || info.isSymLink()) {
+        } else if (info.exists()) { // a link that leads nowhere names no file to read
             files.append(argument);
             yield();
         }
@@ -194,7 +194,7 @@ void CollectFilesRecursive(const QString& folder)
         // A link to a folder is taken as a file: following it could loop or leave the tree that was dropped.
         if (entry.isDir() && !entry.isSymLink())
             CollectFilesRecursive(path + QLatin1Char('/'));
-        else
+        else if (entry.exists())
             g_dropFileCollection.append(path);
     }
 }

@@ -271,8 +271,12 @@ void TstDropMode::expandOrder()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    // Links that lead nowhere, in a folder and as an argument, name no file to read.
+    QVERIFY(QFile::link(base + "gone", base + "one/dangling"));
+    QVERIFY(QFile::link(base + "gone", base + "dangling"));
     QStringList files;
-    MainMdl::ExpandDropArguments({base + "one", base + "single.txt", base + "missing", base + "two/"}, files);
+    MainMdl::ExpandDropArguments({base + "one", base + "single.txt", base + "missing", base + "dangling", base + "two/"},
+                                 files);
     QCOMPARE(files.size(), 5);
     QStringList first = files.mid(0, 3);
     first.sort();
