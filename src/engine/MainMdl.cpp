@@ -136,6 +136,8 @@ void RunDropMode(const QStringList& arguments)
         }
         CallBackProcMdl::SetProgressLabel(5, FuncMdl::GetFileNameOnly(file));
         CallBackProcMdl::SetProgressLabel(6, FuncMdl::GetParentPath(file));
+        // Families that report no progress would otherwise show the previous archive's last entry.
+        CallBackProcMdl::SetProgressLabel(7, QString());
         // The window may have been closed by the abort question; its handle is asked for anew each time.
         const intptr_t hWnd = frmProgbar::Instance()->hWnd();
         int32_t type = ClassMdl::GetSplitType(file);
