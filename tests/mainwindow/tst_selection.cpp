@@ -306,6 +306,12 @@ void TestSelection::folderPollKeepsSelectionOnOtherChanges()
     QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 1);
     QVERIFY(w->File1->Selected(FuncMdl::LbFindString(w->File1, "keep.lzh")));
     QCOMPARE(w->Label1->text(), folder + "/keep.lzh");
+    // The next change is seen from the same row: the file stays selected poll after poll.
+    Write(folder + "/later.txt", "x");
+    w->TFile_Timer();
+    QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 1);
+    QCOMPARE(w->File1->ListIndex(), FuncMdl::LbFindString(w->File1, "keep.lzh"));
+    QCOMPARE(w->Label1->text(), folder + "/keep.lzh");
 
     // Two selected files and a change: the selection goes and the window is reset.
     w->File1->SetSelected(FuncMdl::LbFindString(w->File1, "arrived.txt"), true);
