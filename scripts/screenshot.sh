@@ -13,7 +13,8 @@ trap 'rm -rf "$root"' EXIT
 mkdir -p "$root"/{home,config,runtime,tmp}
 chmod 700 "$root/runtime"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime" TMPDIR="$root/tmp"
-export BRSK_ARCHIVER_PATH="$PWD/build/archivers" LANG=C.UTF-8
+# LANGUAGE: the type names of the platform's file-type database in Japanese, as the rest of the window is.
+export BRSK_ARCHIVER_PATH="$PWD/build/archivers" LANG=C.UTF-8 LANGUAGE=ja
 tool=build/tests/brsk_screenshot
 if command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x800x24" "$tool" "$out" "$archive"

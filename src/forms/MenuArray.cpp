@@ -15,8 +15,11 @@ QAction* MenuArray::Add(int index, const QString& caption, const QKeySequence& s
     if (items_.contains(index))
         return items_.value(index);
     auto* action = new QAction(caption, menu_);
-    if (caption == QLatin1String("-"))
+    if (caption == QLatin1String("-")) {
+        // A separator with a text is drawn as a heading: the "-" would stand beside the line.
+        action->setText(QString());
         action->setSeparator(true);
+    }
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     menu_->insertAction(InsertionPoint(index), action);

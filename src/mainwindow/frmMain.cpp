@@ -75,6 +75,16 @@ void FitCaptionsInRow(std::initializer_list<QWidget*> row)
     }
 }
 
+// A frame's caption takes the height of its font; the design row under it was measured for a smaller one. The
+// row moves down just far enough to leave the caption whole.
+void KeepBelowTitle(const QGroupBox* frame, std::initializer_list<QWidget*> row)
+{
+    const int titleBottom = frame->fontMetrics().height();
+    for (QWidget* w : row)
+        if (w->y() < titleBottom)
+            w->move(w->x(), titleBottom);
+}
+
 int CheckValue(const QCheckBox* box)
 {
     switch (box->checkState()) {
@@ -232,6 +242,7 @@ void frmMain::BuildControls()
     Place(Check[1], 4095, 560, 1820, 225);
     Place(ListView1, 2270, 1995, 7995, 3525);
     FitCaptionsInRow({OptObj[1], Check[0], Check[1]});
+    KeepBelowTitle(Fram[1], {OptObj[0], Combo1, Command1});
     Picture1->raise();
 
     DrvTime = new Timer(6000, this);

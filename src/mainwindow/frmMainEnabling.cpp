@@ -179,9 +179,12 @@ void frmMain::AppendEntryCountToCaption()
 {
     QString caption = FuncMdl::CutAtNull(platform::GetWindowCaption(hWnd())).left(255);
     const int32_t code = ClassMdl::CurrentFileType;
-    if (code >= ArcTypeLzh && code <= ArcTypeMsCompress)
-        caption += QStringLiteral(" - ") + QString::number(ClassMdl::GetArchiveEntryCount(Label1->text(), hWnd()))
-            + QStringLiteral("個のファイルが格納されています。");
+    if (code >= ArcTypeLzh && code <= ArcTypeMsCompress) {
+        // A library that cannot count the archive (a damaged one) answers -1: that is no number of files to show.
+        const int32_t count = ClassMdl::GetArchiveEntryCount(Label1->text(), hWnd());
+        if (count >= 0)
+            caption += QStringLiteral(" - ") + QString::number(count) + QStringLiteral("個のファイルが格納されています。");
+    }
     platform::SetWindowCaption(hWnd(), caption);
 }
 

@@ -236,9 +236,11 @@ void frmMain::TFile_Timer()
             if (n == 1) {
                 File1->Refresh();
                 const int32_t row = FuncMdl::LbFindString(File1, current);
-                if (row >= 0 && !current.isEmpty())
+                if (row >= 0 && !current.isEmpty()) {
                     FuncMdl::LbSetSel(File1, row, true);
-                else
+                    // The refill left no row current; without it the next poll would remember nothing and reset.
+                    File1->SetListIndex(row);
+                } else
                     ResetControls();
             } else {
                 ResetControls();

@@ -335,6 +335,8 @@ void TestControls::menuArrayKeepsIndexOrder()
     for (QAction* a : menu.actions())
         captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(captions, QStringList({"zero", "-", "two", "three", "five", "tail"}));
+    // A separator keeps no text: the menu would draw it as a heading beside the line.
+    QVERIFY(first.Item(1)->text().isEmpty());
     QCOMPARE(viewers.LBound(), 3);
     QCOMPARE(viewers.UBound(), 5);
     QVERIFY(!viewers.Exists(4));

@@ -91,6 +91,7 @@ void TestSelection::initTestCase()
     Copy(fx + "/lzh/lh6.lzh", files_ + "/lh6.lzh");
     Copy(fx + "/zip/deflate.zip", files_ + "/deflate.zip");
     Copy(fx + "/tar/sample.tar", files_ + "/sample.tar");
+    Copy(fx + "/hostile/lzh-truncated.lzh", files_ + "/truncated.lzh");
     Write(files_ + "/empty.dat", QByteArray());
     Write(files_ + "/readme.txt", "just some text\n");
     Write(files_ + "/part.001", QByteArray(100, 'a'));
@@ -119,6 +120,9 @@ void TestSelection::selectionRoad_data()
     QTest::newRow("ZIP") << "deflate.zip" << 2 << "ZIP書庫 " << "3" << "" << true << true << "[ZIP書庫] 解凍できます";
     QTest::newRow("TAR") << "sample.tar" << 11 << "TAR書庫 " << "3,11" << "12" << true << true
                          << "[TAR書庫] 解凍できます";
+    // The library cannot count a damaged archive (it answers -1): the caption claims no number.
+    QTest::newRow("damaged LZH") << "truncated.lzh" << 1 << "LZH書庫 " << "3" << "" << false << true
+                                 << "[LZH書庫] 解凍できます";
     QTest::newRow("split part") << "part.001" << 56 << "ノーマル分割(*.001) " << "3,6,7,8,9,10,11,12"
                                 << "6,7,8,9,10,11,12" << false << true << "[ノーマル分割 (*.001)] 結合できます";
     QTest::newRow("unknown") << "readme.txt" << 0 << "未対応または認識できないファイルです 15Byte ("
@@ -305,6 +309,12 @@ void TestSelection::folderPollKeepsSelectionOnOtherChanges()
     QCOMPARE(w->File1->ListCount(), 2);
     QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 1);
     QVERIFY(w->File1->Selected(FuncMdl::LbFindString(w->File1, "keep.lzh")));
+    QCOMPARE(w->Label1->text(), folder + "/keep.lzh");
+    // The next change is seen from the same row: the file stays selected poll after poll.
+    Write(folder + "/later.txt", "x");
+    w->TFile_Timer();
+    QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 1);
+    QCOMPARE(w->File1->ListIndex(), FuncMdl::LbFindString(w->File1, "keep.lzh"));
     QCOMPARE(w->Label1->text(), folder + "/keep.lzh");
 
     // Two selected files and a change: the selection goes and the window is reset.
