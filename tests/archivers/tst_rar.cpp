@@ -1,6 +1,7 @@
 // The RAR interface over generated RAR 4 and RAR 5 archives: header fields, extraction through the safe writer,
 // the data callback, tests with a wrong CRC, and encrypted entries that are reported but never written.
 #include "RarApi.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,11 +53,7 @@ int CountingProc(unsigned char*, int32_t size)
     return g_answer;
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+QByteArray ReadAll(const QString& path) { return ReadFile(path, "<missing>"); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // Hostile RAR archives: names that climb out of the output folder, absolute names, a symbolic link planted in the
 // output folder, and an archive cut short. Nothing may be written outside the folder, nor a half file inside.
-#include "FileTree.h"
+#include "TestFiles.h"
 #include "RarApi.h"
 
 #include <QDir>

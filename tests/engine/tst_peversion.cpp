@@ -3,7 +3,7 @@
 #include "engine/FileFacts.h"
 #include "platform/PeVersionInfo.h"
 
-#include "EngineTestFiles.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -140,7 +140,7 @@ class TestPeVersion : public QObject {
 
     QTemporaryDir dir_;
 
-    QString Write(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir_.filePath(name), bytes); }
+    QString Write(const QString& name, const QByteArray& bytes) { return WriteFile(dir_.filePath(name), bytes); }
 
 private slots:
     void product_name_data()

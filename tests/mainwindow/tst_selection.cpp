@@ -1,6 +1,7 @@
 // The selection road on real files: type, status text, enabled commands, caption count and contents; the folder
 // poll; busy mode.
 #include "MainWindowTestSupport.h"
+#include "TestFiles.h"
 
 #include "engine/Operations.h"
 #include "forms/DriveList.h"
@@ -46,13 +47,6 @@ QString EditOff(frmMain* w)
 
 void Copy(const QString& from, const QString& to) { QVERIFY(QFile::copy(from, to)); }
 
-void Write(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 }
 
 class TestSelection : public QObject {
@@ -91,10 +85,10 @@ void TestSelection::initTestCase()
     Copy(fx + "/lzh/lh6.lzh", files_ + "/lh6.lzh");
     Copy(fx + "/zip/deflate.zip", files_ + "/deflate.zip");
     Copy(fx + "/tar/sample.tar", files_ + "/sample.tar");
-    Write(files_ + "/empty.dat", QByteArray());
-    Write(files_ + "/readme.txt", "just some text\n");
-    Write(files_ + "/part.001", QByteArray(100, 'a'));
-    Write(files_ + "/part.002", QByteArray(50, 'b'));
+    WriteFile(files_ + "/empty.dat", QByteArray());
+    WriteFile(files_ + "/readme.txt", "just some text\n");
+    WriteFile(files_ + "/part.001", QByteArray(100, 'a'));
+    WriteFile(files_ + "/part.002", QByteArray(50, 'b'));
 }
 
 void TestSelection::init()
@@ -193,7 +187,7 @@ void TestSelection::vanishedFileResets()
     frmMain* w = frmMain::Instance();
     SelectFile(w, files_, "deflate.zip");
     QCOMPARE(ClassMdl::CurrentFileType, 2);
-    Write(files_ + "/brief.lzh", "short-lived");
+    WriteFile(files_ + "/brief.lzh", "short-lived");
     w->File1->Refresh();
     const int row = FuncMdl::LbFindString(w->File1, "brief.lzh");
     QVERIFY(row >= 0);
@@ -272,7 +266,7 @@ void TestSelection::folderPollAfterRenameAndDelete()
     const QString folder = tmp_.path() + "/poll-rename";
     QVERIFY(QDir().mkpath(folder));
     Copy(files_ + "/lh6.lzh", folder + "/old.lzh");
-    Write(folder + "/other.txt", "x");
+    WriteFile(folder + "/other.txt", "x");
     frmMain* w = frmMain::Instance();
     SelectFile(w, folder, "old.lzh");
     QCOMPARE(w->Label1->text(), folder + "/old.lzh");
@@ -300,7 +294,7 @@ void TestSelection::folderPollKeepsSelectionOnOtherChanges()
     Copy(files_ + "/lh6.lzh", folder + "/keep.lzh");
     frmMain* w = frmMain::Instance();
     SelectFile(w, folder, "keep.lzh");
-    Write(folder + "/arrived.txt", "x");
+    WriteFile(folder + "/arrived.txt", "x");
     w->TFile_Timer();
     QCOMPARE(w->File1->ListCount(), 2);
     QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 1);
@@ -309,7 +303,7 @@ void TestSelection::folderPollKeepsSelectionOnOtherChanges()
 
     // Two selected files and a change: the selection goes and the window is reset.
     w->File1->SetSelected(FuncMdl::LbFindString(w->File1, "arrived.txt"), true);
-    Write(folder + "/third.txt", "x");
+    WriteFile(folder + "/third.txt", "x");
     w->TFile_Timer();
     QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 0);
     QCOMPARE(w->Label1->text(), QString());
@@ -326,7 +320,7 @@ void TestSelection::folderPollFolderDeleted()
     QCOMPARE(w->Dir1->Path(), parent);
     QCOMPARE(w->File1->Path(), parent);
     // The new folder is watched: a change there is seen.
-    Write(parent + "/seen.txt", "x");
+    WriteFile(parent + "/seen.txt", "x");
     w->TFile_Timer();
     QVERIFY(FuncMdl::LbFindString(w->File1, "seen.txt") >= 0);
 }
