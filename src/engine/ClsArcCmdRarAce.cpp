@@ -5,9 +5,10 @@
 #include "ArchiverRar.h"
 #include "engine/ArcProbe.h"
 #include "engine/CallBackProcMdl.h"
-#include "platform/WindowHandle.h"
 #include "engine/ProgbarMdl.h"
 #include "engine/RarAceArchives.h"
+#include "platform/LibraryFieldText.h"
+#include "platform/WindowHandle.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
 
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <cstring>
 #include <memory>
 
 using RarAce::AceArchive;
@@ -26,11 +26,6 @@ using RarAce::RarLibrary;
 namespace {
 
 const QString kAppTitle = QStringLiteral("BrskSrc");
-
-QString entryName(const char* field)
-{
-    return QString::fromUtf8(field, static_cast<qsizetype>(strnlen(field, ARC_NAME_MAX)));
-}
 
 bool isFolder(const RarEntryHeader& h) { return (h.Attributes & RAR_ATTR_DIRECTORY) != 0; }
 
@@ -148,7 +143,7 @@ void ClsArcCmd::CommandUnrar(const QString& strPassWord)
         CallBackProcMdl::ResetRarBytesDone();
         ProgbarMdl::SetProgressPos(ProgbarMdl::hProgressBar, 0);
         ProgbarMdl::SetProgressRange(ProgbarMdl::hProgressBar, 0, static_cast<int64_t>(archive.header().UnpackedSize));
-        CallBackProcMdl::SetProgressLabel(7, entryName(archive.header().EntryName));
+        CallBackProcMdl::SetProgressLabel(7, FieldText(archive.header().EntryName));
         const int result = api.processFile(archive.handle(), RAR_EXTRACT, folder.constData(), "");
         // The walk goes on past a failed entry, but the first failure is kept: an extraction that left entries
         // behind is not reported as a success.
@@ -176,7 +171,7 @@ void ClsArcCmd::TestRar()
     {
         CaptionGuard caption(hWnd_);
         while (archive.readHeader() == 0) {
-            caption.show(entryName(archive.header().EntryName));
+            caption.show(FieldText(archive.header().EntryName));
             const int result = api.processFile(archive.handle(), RAR_TEST, "", "");
             // A code without a number of its own still fails the entry.
             errorNumber_ = result == 0 ? 0 : (MapRarError(result) ? MapRarError(result) : result);
@@ -235,7 +230,7 @@ void ClsArcCmd::CommandUnAce(const QString& strPassWord)
     // The destination is the output folder: the library adds the entry's own name through its safe writer.
     const QByteArray folder = FuncMdl::CutAtNull(outPut_).toUtf8();
     while (read == 0) {
-        CallBackProcMdl::SetProgressLabel(7, entryName(archive.header().EntryName));
+        CallBackProcMdl::SetProgressLabel(7, FieldText(archive.header().EntryName));
         // As for RAR, the first entry left behind is kept, so that the extraction does not pass for a success.
         const int result = api.processFile(archive.handle(), ACE_EXTRACT, folder.constData());
         if (result != 0 && errorNumber_ == 0)
@@ -270,7 +265,7 @@ void ClsArcCmd::TestAce(const QString& strPassWord)
     {
         CaptionGuard caption(hWnd_);
         while (archive.readHeader() == 0) {
-            caption.show(entryName(archive.header().EntryName));
+            caption.show(FieldText(archive.header().EntryName));
             if (api.processFile(archive.handle(), ACE_TEST, here.constData()) == 0)
                 ++good;
             ++total;
