@@ -23,7 +23,7 @@ class TestRarHostile : public QObject {
         RarEntryHeader hdr;
         int r;
         while ((r = api_.readHeader(h, &hdr)) == 0)
-            results[hdr.EntryName] = api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out) + "/" + hdr.EntryName);
+            results[hdr.EntryName] = api_.processFile(h, RAR_EXTRACT, "", QFile::encodeName(out) + "/" + hdr.EntryName);
         if (lastRead)
             *lastRead = r;
         api_.close(h);
@@ -31,7 +31,7 @@ class TestRarHostile : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(api_.load()); }
+    void initTestCase() { QVERIFY(api_.complete()); }
 
     void traversal_data()
     {
