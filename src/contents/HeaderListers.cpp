@@ -14,6 +14,7 @@
 #include "platform/ArchiverLoader.h"
 #include "services/IniAccess.h"
 #include "services/NumericText.h"
+#include "services/PathText.h"
 
 using namespace CellText;
 
@@ -95,13 +96,11 @@ QString ClsArcOp::GuessExpandedName(const QString& path)
     static const std::pair<const char16_t*, const char16_t*> table[] = {
         {u"tx_", u"txt"}, {u"ex_", u"exe"}, {u"dl_", u"dll"}, {u"oc_", u"ocx"}, {u"co_", u"com"},
         {u"do_", u"doc"}, {u"ol_", u"ole"}, {u"hl_", u"hlp"}, {u"in_", u"ini"}, {u"da_", u"dat"}};
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const QString name = FuncMdl::GetFileNameOnly(path);
     if (name.size() < 3)
         throw std::invalid_argument(
             QStringLiteral("プロシージャの呼び出し、または引数が不正です。\n%1").arg(path).toStdString());
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString ext = dot < 0 ? name : name.mid(dot + 1);
-    const QString lower = ext.toLower();
+    const QString lower = FuncMdl::GetExtText(name).toLower();
     for (const auto& [from, to] : table)
         if (lower == QStringView(from))
             return name.left(name.size() - 3) + QString::fromUtf16(to);
