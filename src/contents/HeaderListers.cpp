@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QtEndian>
 
 #include <stdexcept>
 
@@ -27,12 +28,6 @@ constexpr int kIshBufferLength = 32767;
 constexpr int kImageHeadBytes = 65536;
 constexpr int kTrackRecordSize = 137;
 constexpr int kFirstTrackRecord = 512;
-
-uint32_t LittleEndian32(const QByteArray& b, qsizetype at)
-{
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16
-           | uint32_t(uint8_t(b[at + 3])) << 24;
-}
 
 [[noreturn]] void FileNotFound(const QString& path)
 {
@@ -88,7 +83,7 @@ int64_t ClsArcOp::GetSzddExpandedSize(const QString& path)
     QByteArray head = f.read(17);
     head.resize(17, '\0');   // a short file reads as zeros past its end
     // Read unsigned: the true size, also for a header that claims 2 GiB or more.
-    return int64_t(LittleEndian32(head, 10));
+    return int64_t(qFromLittleEndian<quint32>(head.constData() + 10));
 }
 
 QString ClsArcOp::GuessExpandedName(const QString& path)
@@ -256,7 +251,7 @@ void ClsArcOp::OpenFileFCD()
         const QByteArray name = head.mid(r + 9, (nameEnd < 0 ? head.size() : nameEnd) - (r + 9));
         const int item = lv_->ListItemsAdd(QString::fromLatin1(name), largeIconKey_, smallIconKey_);
         lv_->SetSubItem(item, 1, kind);
-        lv_->SetSubItem(item, 2, QString::number(LittleEndian32(head, r)));
-        lv_->SetSubItem(item, 3, QString::number(LittleEndian32(head, r + 4)));
+        lv_->SetSubItem(item, 2, QString::number(qFromLittleEndian<quint32>(head.constData() + r)));
+        lv_->SetSubItem(item, 3, QString::number(qFromLittleEndian<quint32>(head.constData() + r + 4)));
     }
 }
