@@ -11,6 +11,7 @@
 #include "forms/ImageList.h"
 #include "forms/ListView.h"
 
+#include "DosDates.h"
 #include "TestFiles.h"
 
 // One listing into a fresh list view, as the main window makes it.
@@ -82,6 +83,3 @@ public:
 private:
     QTemporaryDir dir_;
 };
-
-constexpr uint16_t DosDate(int y, int m, int d) { return uint16_t((y - 1980) << 9 | m << 5 | d); }
-constexpr uint16_t DosTime(int h, int m, int s) { return uint16_t(h << 11 | m << 5 | s / 2); }
