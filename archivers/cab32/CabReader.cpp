@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@ struct System;
 
 struct File {
     int fd = -1;
+    off_t cabStart = 0;      // where the cabinet starts in the file
     System* sink = nullptr;  // set for the one file libmspack writes
 };
 
@@ -32,6 +35,7 @@ struct System {
     arc::DataSink* sink = nullptr;
     int sinkError = 0;
     uint64_t written = 0;
+    off_t cabStart = 0;  // a self-extracting cabinet starts behind the program
 };
 
 mspack_file* Open(mspack_system* self, const char* name, int mode)
@@ -56,6 +60,7 @@ mspack_file* Open(mspack_system* self, const char* name, int mode)
         return nullptr;
     }
     f->fd = fd;
+    f->cabStart = sys->cabStart;
     return reinterpret_cast<mspack_file*>(f);
 }
 
@@ -100,13 +105,18 @@ int Seek(mspack_file* file, off_t offset, int mode)
     if (!f || f->fd < 0)
         return -1;
     int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
-    return ::lseek(f->fd, offset, whence) < 0 ? -1 : 0;
+    if (whence == SEEK_SET)
+        offset += f->cabStart;
+    return ::lseek(f->fd, offset, whence) < f->cabStart ? -1 : 0;
 }
 
 off_t Tell(mspack_file* file)
 {
     auto* f = reinterpret_cast<File*>(file);
-    return f && f->fd >= 0 ? ::lseek(f->fd, 0, SEEK_CUR) : -1;
+    if (!f || f->fd < 0)
+        return -1;
+    const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+    return at < 0 ? -1 : at - f->cabStart;
 }
 
 void Message(mspack_file*, const char*, ...)
@@ -193,7 +203,15 @@ public:
             return ARC_ERR_CANNOT_OPEN;
         // Damaged MSZIP blocks are errors, not silently patched.
         cabd_->set_param(cabd_, MSCABD_PARAM_FIXMSZIP, 0);
-        cab_ = cabd_->open(cabd_, path.c_str());
+        // libmspack keeps the name and opens it again for every extraction.
+        path_ = path;
+        cab_ = cabd_->open(cabd_, path_.c_str());
+        if (!cab_ && cabd_->last_error(cabd_) != MSPACK_ERR_OPEN) {
+            // A self-extracting cabinet: the cabinet lies inside the program, and is read from where it starts.
+            sys_.cabStart = CabinetInProgram(path_);
+            if (sys_.cabStart > 0)
+                cab_ = cabd_->open(cabd_, path_.c_str());
+        }
         if (!cab_) {
             int err = cabd_->last_error(cabd_);
             return err == MSPACK_ERR_OPEN ? ARC_ERR_CANNOT_OPEN : ARC_ERR_NOT_ARCHIVE;
@@ -246,7 +264,41 @@ public:
     }
 
 private:
+    // Where the first cabinet header lies in the head of a program ("MZ"), 0 when none does. Only the head is
+    // looked at, as the type detection does, so that a large program is not read through.
+    static off_t CabinetInProgram(const std::string& path)
+    {
+        constexpr size_t kHead = 4 << 20;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return 0;
+        std::string head(kHead, '\0');
+        size_t got = 0;
+        for (ssize_t r; got < kHead && (r = ::read(fd, &head[got], kHead - got)) > 0;)
+            got += size_t(r);
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        ::close(fd);
+        head.resize(got);
+        if (head.compare(0, 2, "MZ") != 0)
+            return 0;
+        auto u32 = [&](size_t at) {
+            return uint32_t(uint8_t(head[at])) | uint32_t(uint8_t(head[at + 1])) << 8 |
+                   uint32_t(uint8_t(head[at + 2])) << 16 | uint32_t(uint8_t(head[at + 3])) << 24;
+        };
+        static const std::string_view kSignature("MSCF\0\0\0\0", 8);
+        for (size_t at = head.find(kSignature); at != std::string::npos && at + 36 <= got;
+             at = head.find(kSignature, at + 1)) {
+            const uint32_t length = u32(at + 8), firstFile = u32(at + 16);
+            // Version 1.3, a length that fits in the file, the file table inside it.
+            if (head[at + 24] == 3 && head[at + 25] == 1 && length >= 36 && off_t(at) + off_t(length) <= size &&
+                firstFile >= 36 && firstFile < length)
+                return off_t(at);
+        }
+        return 0;
+    }
+
     System sys_;
+    std::string path_;
     mscab_decompressor* cabd_ = nullptr;
     mscabd_cabinet* cab_ = nullptr;
     mscabd_file* file_ = nullptr;

@@ -247,7 +247,8 @@ bool Progress::begin(const std::string& name, uint64_t size, const std::string& 
 
 bool Progress::advance(uint64_t bytes)
 {
-    if (!proc_ || bytes - lastReported_ < 65536)
+    // Report at every 64 KiB mark crossed, so that blocks a little under 64 KiB still report once per 64 KiB.
+    if (!proc_ || (bytes >> 16) == (lastReported_ >> 16))
         return false;
     lastReported_ = bytes;
     info_.BytesWritten = bytes;

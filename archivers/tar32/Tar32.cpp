@@ -64,16 +64,8 @@ int Dispatch(arc::Job& job)
     switch (job.request().command[1]) {
     case 'x':
         return job.extract();
-    case 't': {
-        int r = job.test();
-        const int type = tar::ArchiveType(job.request().archive.c_str());
-        if (r == ARC_OK && (type == TAR_TYPE_TAR_GZ || type == TAR_TYPE_GZ)) {
-            r = tar::VerifyGzipStream(job.request().archive);
-            if (r != ARC_OK)
-                job.reportLine("NG", job.request().archive, r);
-        }
-        return r;
-    }
+    case 't':
+        return job.test();
     case 'c':
         return Create(job);
     default:

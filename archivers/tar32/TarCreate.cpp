@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 namespace tar {
@@ -27,8 +28,7 @@ struct Walk {
     archive* a;
     arc::EntryMatcher& matcher;
     arc::Job& job;
-    dev_t skipDev;  // the temporary archive itself, when it lies inside the folder
-    ino_t skipIno;
+    struct stat skip[2]; // the archive being written and the one it replaces, when they lie inside the folder
     std::vector<char> buffer;
     unsigned stored = 0;
 };
@@ -105,7 +105,8 @@ int WalkFolder(Walk& w, int dirFd, const std::string& prefix)
             result = ARC_ERR_READ;
             break;
         }
-        if (st.st_dev == w.skipDev && st.st_ino == w.skipIno)
+        if (std::any_of(std::begin(w.skip), std::end(w.skip),
+                        [&](const struct stat& k) { return k.st_dev == st.st_dev && k.st_ino == st.st_ino; }))
             continue;
         const bool folder = S_ISDIR(st.st_mode);
         if (!folder && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
@@ -195,7 +196,8 @@ int CreateArchive(const CreateRequest& req, arc::Job& job)
         archive_write_set_bytes_in_last_block(a, 1);
 
     arc::EntryMatcher matcher(req.patterns, false, false);
-    Walk w{a, matcher, job, tmpSt.st_dev, tmpSt.st_ino, std::vector<char>(kCopyBlock)};
+    Walk w{a, matcher, job, {tmpSt, tmpSt}, std::vector<char>(kCopyBlock)};
+    stat(req.archive.c_str(), &w.skip[1]); // no old archive: the temporary one stands twice
     int result = archive_write_open_fd(a, fd) == ARCHIVE_OK ? ARC_OK : WriteError(a);
     if (result == ARC_OK)
         result = WalkFolder(w, baseFd, std::string()); // closes baseFd

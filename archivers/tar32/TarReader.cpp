@@ -1,13 +1,14 @@
 #include "TarReader.h"
 
+#include "GzipFeed.h"
 #include "NameDecode.h"
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,14 +44,24 @@ int TypeOf(int format, int filter)
     return TAR_TYPE_NONE;
 }
 
-// The name bytes as stored; libarchive keeps a pax UTF-8 name only in its UTF-8 form when the locale cannot
-// hold it.
-std::string RawName(const char* mbs, const char* utf8, bool& markedUtf8)
+// The name bytes as stored. libarchive keeps a pax UTF-8 name only in its UTF-8 form when the locale cannot hold
+// it; that form is asked for only then, since asking converts.
+std::string RawName(archive_entry* ae, const char* (*mbs)(archive_entry*), const char* (*utf8)(archive_entry*),
+                    bool& markedUtf8)
 {
-    markedUtf8 = !mbs && utf8;
-    if (mbs)
-        return mbs;
-    return utf8 ? utf8 : "";
+    const char* p = mbs(ae);
+    markedUtf8 = false;
+    if (!p) {
+        p = utf8(ae);
+        markedUtf8 = p != nullptr;
+    }
+    return p ? p : "";
+}
+
+int HeaderError(archive* a)
+{
+    const int e = archive_errno(a);
+    return e == EIO || e == ENOMEM ? ARC_ERR_READ : ARC_ERR_BROKEN_HEADER;
 }
 
 class TarReader final : public arc::Reader {
@@ -61,6 +72,12 @@ public:
             archive_read_free(a_);
         if (fd_ >= 0)
             close(fd_);
+    }
+
+    void configure(const arc::Request& req) override
+    {
+        extracting_ = req.op == arc::Op::Extract;
+        outDir_ = req.outDir.empty() ? std::string(".") : req.outDir;
     }
 
     int open(const std::string& path) override
@@ -74,14 +91,20 @@ public:
         a_ = archive_read_new();
         if (!a_)
             return ARC_ERR_CANNOT_OPEN;
-        archive_read_support_filter_gzip(a_);
-        archive_read_support_filter_bzip2(a_);
-        archive_read_support_filter_xz(a_);
-        archive_read_support_filter_zstd(a_);
-        archive_read_support_filter_compress(a_);
         archive_read_support_format_tar(a_);
         archive_read_support_format_raw(a_);
-        if (archive_read_open_fd(a_, fd_, kReadBlock) != ARCHIVE_OK)
+        int opened;
+        if (HasGzipMagic(fd_)) {
+            feed_ = std::make_unique<GzipFeed>(fd_); // inflated here, so that its CRC is checked
+            opened = feed_->openArchive(a_);
+        } else {
+            archive_read_support_filter_bzip2(a_);
+            archive_read_support_filter_xz(a_);
+            archive_read_support_filter_zstd(a_);
+            archive_read_support_filter_compress(a_);
+            opened = archive_read_open_fd(a_, fd_, kReadBlock);
+        }
+        if (opened != ARCHIVE_OK)
             return ARC_ERR_NOT_ARCHIVE;
         // The format is known only once the first header is read; keep that entry for the first next().
         firstResult_ = archive_read_next_header(a_, &first_);
@@ -89,12 +112,15 @@ public:
             return ARC_ERR_NOT_ARCHIVE;
         // Exactly one compression layer at most: the filter list ends with the file itself.
         const int filters = archive_filter_count(a_);
-        const int filter = filters >= 2 ? archive_filter_code(a_, 0) : ARCHIVE_FILTER_NONE;
-        type_ = filters <= 2 ? TypeOf(archive_format(a_), filter) : TAR_TYPE_NONE;
+        const int filter = feed_         ? ARCHIVE_FILTER_GZIP
+                           : filters >= 2 ? archive_filter_code(a_, 0)
+                                          : ARCHIVE_FILTER_NONE;
+        type_ = filters <= (feed_ ? 1 : 2) ? TypeOf(archive_format(a_), filter) : TAR_TYPE_NONE;
         if (type_ == TAR_TYPE_NONE)
             return ARC_ERR_NOT_ARCHIVE;
         lone_ = type_ == TAR_TYPE_GZ || type_ == TAR_TYPE_BZ2 || type_ == TAR_TYPE_XZ;
-        method_ = lone_ || filter != ARCHIVE_FILTER_NONE ? archive_filter_name(a_, 0) : "tar";
+        const char* filterName = feed_ ? "gzip" : archive_filter_name(a_, 0);
+        method_ = lone_ || filter != ARCHIVE_FILTER_NONE ? (filterName ? filterName : "") : "tar";
         return ARC_OK;
     }
 
@@ -112,10 +138,11 @@ public:
             r = archive_read_next_header(a_, &ae);
         }
         if (r == ARCHIVE_EOF)
-            return -1;
+            return feed_ && feed_->drain() ? feed_->error() : -1;
         if (r < ARCHIVE_WARN)
-            return archive_errno(a_) == ENOMEM ? ARC_ERR_READ : ARC_ERR_BROKEN_HEADER;
+            return feed_ && feed_->error() ? feed_->error() : HeaderError(a_);
         entrySize_ = -1;
+        sparse_ = false;
         if (lone_)
             FillLone(e);
         else
@@ -125,6 +152,16 @@ public:
 
     int readData(arc::DataSink& sink) override
     {
+        // The holes of a sparse file are written out as zeros, since the writer makes plain files. A file that
+        // cannot fit is refused before the first byte, so that a small archive claiming an enormous sparse file
+        // cannot fill the disk. Outside extraction the holes carry nothing to check and are left out.
+        const bool fillHoles = extracting_ || !sparse_;
+        if (sparse_ && extracting_ && entrySize_ > 0) {
+            struct statvfs vfs;
+            if (statvfs(outDir_.c_str(), &vfs) == 0 &&
+                uint64_t(entrySize_) > uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize))
+                return ARC_ERR_DISK_FULL;
+        }
         uint64_t done = 0;
         for (;;) {
             const void* buf = nullptr;
@@ -134,17 +171,17 @@ public:
             if (r == ARCHIVE_EOF)
                 break;
             if (r < ARCHIVE_WARN)
-                return archive_errno(a_) == ENOSPC ? ARC_ERR_DISK_FULL : ARC_ERR_READ;
+                return feed_ && feed_->error() ? feed_->error() : ARC_ERR_READ; // truncated or corrupt data
             if (offset < 0 || (entrySize_ >= 0 && uint64_t(offset) + size > uint64_t(entrySize_)))
                 return ARC_ERR_BROKEN_HEADER;
-            if (const int z = Zeros(sink, uint64_t(offset), done)) // a hole of a sparse file
+            if (!fillHoles)
+                done = uint64_t(offset);
+            else if (const int z = Zeros(sink, uint64_t(offset), done)) // a hole of a sparse file
                 return z;
-            if (size > 0)
-                if (const int c = sink.consume(buf, size))
-                    return c;
-            done += size;
+            if (const int c = Hand(sink, static_cast<const char*>(buf), size, done))
+                return c;
         }
-        if (entrySize_ >= 0)
+        if (entrySize_ >= 0 && fillHoles)
             return Zeros(sink, uint64_t(entrySize_), done);
         return ARC_OK;
     }
@@ -152,41 +189,53 @@ public:
 private:
     static constexpr int kTaken = 1000;
 
+    // Blocks are handed on in pieces that end at the entry's 64 KiB marks: libarchive's blocks fall a little
+    // short of 64 KiB, and progress is reported per 64 KiB handed on.
+    static int Hand(arc::DataSink& sink, const char* p, size_t size, uint64_t& done)
+    {
+        constexpr uint64_t kMark = 64 * 1024;
+        while (size > 0) {
+            const size_t n = size_t(std::min<uint64_t>(size, kMark - done % kMark));
+            if (const int c = sink.consume(p, n))
+                return c;
+            p += n;
+            size -= n;
+            done += n;
+        }
+        return ARC_OK;
+    }
+
     static int Zeros(arc::DataSink& sink, uint64_t upTo, uint64_t& done)
     {
         static const char kZero[64 * 1024] = {};
-        while (done < upTo) {
-            const size_t n = size_t(std::min<uint64_t>(upTo - done, sizeof kZero));
-            if (const int c = sink.consume(kZero, n))
+        while (done < upTo)
+            if (const int c = Hand(sink, kZero, size_t(std::min<uint64_t>(upTo - done, sizeof kZero)), done))
                 return c;
-            done += n;
-        }
         return ARC_OK;
     }
 
     void Fill(archive_entry* ae, arc::Entry& e)
     {
         bool utf8 = false;
-        std::string raw = RawName(archive_entry_pathname(ae), archive_entry_pathname_utf8(ae), utf8);
+        const std::string raw = RawName(ae, archive_entry_pathname, archive_entry_pathname_utf8, utf8);
         e.path = arc::DecodeName(raw, utf8);
         const mode_t type = archive_entry_filetype(ae);
-        const char* hard = archive_entry_hardlink(ae);
-        if (hard) {
+        if (archive_entry_hardlink(ae) || archive_entry_hardlink_utf8(ae)) {
             e.kind = arc::EntryKind::Hardlink;
-            bool hu = false;
-            e.linkTarget = arc::DecodeName(RawName(hard, archive_entry_hardlink_utf8(ae), hu), hu);
+            const std::string target = RawName(ae, archive_entry_hardlink, archive_entry_hardlink_utf8, utf8);
+            e.linkTarget = arc::DecodeName(target, utf8);
         } else if (type == AE_IFREG) {
             e.kind = arc::EntryKind::File;
         } else if (type == AE_IFDIR) {
             e.kind = arc::EntryKind::Directory;
         } else if (type == AE_IFLNK) {
             e.kind = arc::EntryKind::Symlink;
-            bool su = false;
-            const char* target = archive_entry_symlink(ae);
-            e.linkTarget = arc::DecodeName(RawName(target, archive_entry_symlink_utf8(ae), su), su);
+            const std::string target = RawName(ae, archive_entry_symlink, archive_entry_symlink_utf8, utf8);
+            e.linkTarget = arc::DecodeName(target, utf8);
         } else {
             e.kind = arc::EntryKind::Other; // devices, FIFOs, sockets
         }
+        sparse_ = archive_entry_sparse_count(ae) > 0;
         if (e.kind == arc::EntryKind::File && archive_entry_size_is_set(ae)) {
             entrySize_ = archive_entry_size(ae);
             e.size = e.packedSize = uint64_t(entrySize_);
@@ -215,6 +264,7 @@ private:
     }
 
     archive* a_ = nullptr;
+    std::unique_ptr<GzipFeed> feed_; // gzip streams only
     int fd_ = -1;
     struct stat st_ {};
     std::string path_;
@@ -224,6 +274,9 @@ private:
     bool lone_ = false;
     std::string method_;
     la_int64_t entrySize_ = -1;
+    bool sparse_ = false;
+    bool extracting_ = false;
+    std::string outDir_ = ".";
 };
 
 }
@@ -236,55 +289,6 @@ std::string LoneEntryName(const std::string& archivePath)
     if (dot != std::string::npos && dot > 0)
         name.erase(dot);
     return name;
-}
-
-int VerifyGzipStream(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ARC_ERR_CANNOT_OPEN;
-    std::vector<unsigned char> in(kReadBlock), out(kReadBlock);
-    z_stream z {};
-    int result = inflateInit2(&z, 16 + MAX_WBITS) == Z_OK ? ARC_OK : ARC_ERR_READ; // 16: gzip framing
-    bool inMember = true;
-    while (result == ARC_OK) {
-        if (z.avail_in == 0) {
-            const ssize_t n = read(fd, in.data(), in.size());
-            if (n < 0) {
-                result = ARC_ERR_READ;
-                break;
-            }
-            if (n == 0) {
-                if (inMember)
-                    result = ARC_ERR_READ; // the stream ends inside a member
-                break;
-            }
-            z.next_in = in.data();
-            z.avail_in = uInt(n);
-        }
-        if (!inMember) {
-            // Another member follows, or the zero padding some tools append.
-            if (z.next_in[0] == 0) {
-                ++z.next_in;
-                --z.avail_in;
-                continue;
-            }
-            inflateReset(&z);
-            inMember = true;
-        }
-        z.next_out = out.data();
-        z.avail_out = uInt(out.size());
-        const int r = inflate(&z, Z_NO_FLUSH);
-        if (r == Z_STREAM_END)
-            inMember = false;
-        else if (r == Z_DATA_ERROR)
-            result = z.msg && std::strstr(z.msg, "check") ? ARC_ERR_CHECKSUM : ARC_ERR_READ;
-        else if (r != Z_OK && r != Z_BUF_ERROR)
-            result = ARC_ERR_READ;
-    }
-    inflateEnd(&z);
-    close(fd);
-    return result;
 }
 
 int ArchiveType(const char* path)

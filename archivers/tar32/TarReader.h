@@ -15,10 +15,6 @@ int ArchiveType(const char* path);
 
 std::unique_ptr<arc::Reader> MakeReader();
 
-// libarchive does not check a gzip stream's CRC, so a test of a gzip-compressed file reads the stream once more
-// with zlib, which does: 0, ARC_ERR_CHECKSUM (CRC or length wrong), ARC_ERR_READ (broken or truncated stream).
-int VerifyGzipStream(const std::string& path);
-
 // The one entry name of a lone compressed file: its file name without the last extension.
 std::string LoneEntryName(const std::string& archivePath);
 

@@ -11,18 +11,22 @@ namespace lzh {
 
 namespace {
 
-constexpr std::array<uint16_t, 256> MakeTable()
+// Four tables: four bytes per step instead of one.
+constexpr std::array<std::array<uint16_t, 256>, 4> MakeTables()
 {
-    std::array<uint16_t, 256> t{};
+    std::array<std::array<uint16_t, 256>, 4> t{};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t c = uint16_t(i);
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? uint16_t((c >> 1) ^ 0xA001) : uint16_t(c >> 1);
-        t[i] = c;
+        t[0][i] = c;
     }
+    for (unsigned i = 0; i < 256; ++i)
+        for (int k = 1; k < 4; ++k)
+            t[k][i] = uint16_t((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
     return t;
 }
-constexpr std::array<uint16_t, 256> kTable = MakeTable();
+constexpr auto kTables = MakeTables();
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
@@ -38,8 +42,12 @@ bool IsMethod(const uint8_t* m)
 uint16_t Crc16(const void* data, size_t size, uint16_t crc)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i)
-        crc = uint16_t((crc >> 8) ^ kTable[(crc ^ p[i]) & 0xFF]);
+    for (; size >= 4; p += 4, size -= 4) {
+        const unsigned x = crc ^ (p[0] | (p[1] << 8));
+        crc = uint16_t(kTables[3][x & 0xFF] ^ kTables[2][x >> 8] ^ kTables[1][p[2]] ^ kTables[0][p[3]]);
+    }
+    for (; size > 0; ++p, --size)
+        crc = uint16_t((crc >> 8) ^ kTables[0][(crc ^ *p) & 0xFF]);
     return crc;
 }
 

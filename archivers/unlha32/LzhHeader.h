@@ -1,5 +1,5 @@
 // LZH member headers read from their raw bytes: where the first header lies (also behind a self-extracting
-// stub), the stored name bytes, the attributes, and the CRC-16 of the format (the member editor uses it).
+// stub), the stored name bytes, the attributes, and the CRC-16 of the format.
 #pragma once
 
 #include <cstddef>

@@ -91,6 +91,8 @@ public:
             case 0040000: e.kind = arc::EntryKind::Directory; break;
             case 0120000: e.kind = arc::EntryKind::Symlink; break;
             case 0100000: case 0: break;
+            // zip reading a pipe marks the entry so; what it holds is the data read, an ordinary file.
+            case 0010000: e.kind = r.size > 0 ? arc::EntryKind::File : arc::EntryKind::Other; break;
             default: e.kind = arc::EntryKind::Other; break;
             }
         }
@@ -153,10 +155,18 @@ private:
             archive_entry_filetype(current_) == AE_IFREG)
             return false;
         if (const char* name = archive_entry_pathname(current_))
-            return r.rawName == name || r.unicodeName == name;
+            return SameName(r.rawName, name) || SameName(r.unicodeName, name);
         if (const char* name = archive_entry_pathname_utf8(current_))
-            return r.unicodeName == name || arc::DecodeName(r.rawName, r.utf8Flag) == name;
+            return SameName(r.unicodeName, name) || SameName(arc::DecodeName(r.rawName, r.utf8Flag), name);
         return true;
+    }
+
+    // libarchive hands some names over with "\" turned into "/", so the two are taken as one here.
+    static bool SameName(std::string_view a, std::string_view b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return x == y || ((x == '\\' || x == '/') && (y == '\\' || y == '/'));
+        });
     }
 
     // Brings libarchive's walk to the header of record k. Both walks go in the order of the data; libarchive may

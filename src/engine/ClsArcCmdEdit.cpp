@@ -35,6 +35,12 @@ bool staysInside(const QString& name)
     return true;
 }
 
+// The new-name switch stays bare unless the name itself needs quoting (a blank, a comma, a quote).
+QString NewNameSwitch(const QString& sw, const QString& name)
+{
+    return QuotePath(name) == name ? sw + name : QuotePath(sw + name);
+}
+
 void forceDeleteFile(const QString& path)
 {
     // Failures are ignored: a name that was not extracted has nothing to delete.
@@ -63,14 +69,14 @@ void ClsArcCmd::DeleteFileZip()
 void ClsArcCmd::RenameFileUnlha()
 {
     runCommand(ArcProbe::Unlha, QStringLiteral("n"),
-               QuotePath(CutAtNull(outPut_)) + QLatin1Char(' ') + QuotePath(QStringLiteral("-gr") + CutAtNull(wildCard_)),
+               QuotePath(CutAtNull(outPut_)) + QLatin1Char(' ') + NewNameSwitch(QStringLiteral("-gr"), CutAtNull(wildCard_)),
                kEditBuffer, false);
 }
 
 void ClsArcCmd::RenameFileBga()
 {
     runCommand(ArcProbe::Bga, QStringLiteral("n"),
-               QuotePath(CutAtNull(outPut_)) + QLatin1Char(' ') + QuotePath(QStringLiteral("-f") + CutAtNull(wildCard_)),
+               QuotePath(CutAtNull(outPut_)) + QLatin1Char(' ') + NewNameSwitch(QStringLiteral("-f"), CutAtNull(wildCard_)),
                kEditBuffer, false);
 }
 

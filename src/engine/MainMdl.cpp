@@ -1,6 +1,7 @@
 #include "engine/MainMdl.h"
 
 #include "engine/CallBackProcMdl.h"
+#include "engine/ClsArcCmd.h"
 #include "engine/ExtractRunner.h"
 #include "engine/FileFacts.h"
 #include "engine/Operations.h"
@@ -30,6 +31,7 @@ QStringList g_dropFileCollection;
 std::function<void()> g_windowedStart;
 
 const QString kTitle = QStringLiteral("Brosskandelar");
+constexpr int32_t kStopped = 0x8020;   // the user stopped it: nothing to report
 namespace G2 = SettingsSchema::Gene_02;
 
 void yield() { QCoreApplication::processEvents(); }
@@ -125,6 +127,7 @@ void RunDropMode(const QStringList& arguments)
     CallBackProcMdl::SetProgressLabel(8, outDir);
 
     QString report;
+    QString failures;
     for (const QString& file : files) {
         yield();
         if (GetCancelFlag() == -1) {
@@ -133,6 +136,8 @@ void RunDropMode(const QStringList& arguments)
         }
         CallBackProcMdl::SetProgressLabel(5, FuncMdl::GetFileNameOnly(file));
         CallBackProcMdl::SetProgressLabel(6, FuncMdl::GetParentPath(file));
+        // Families that report no progress would otherwise show the previous archive's last entry.
+        CallBackProcMdl::SetProgressLabel(7, QString());
         // The window may have been closed by the abort question; its handle is asked for anew each time.
         const intptr_t hWnd = frmProgbar::Instance()->hWnd();
         int32_t type = ClassMdl::GetSplitType(file);
@@ -140,9 +145,14 @@ void RunDropMode(const QStringList& arguments)
             type = ClassMdl::GetArcType(file, 0, 131072);
         CallBackProcMdl::SetCallbackFileType(type);
         switch (GetDropMode()) {
-        case 1:
-            ExtractForDrop(hWnd, file, outDir, type);
+        case 1: {
+            const int32_t error = ExtractForDrop(hWnd, file, outDir, type);
+            // Our libraries show no boxes of their own: what failed is said once, after the run.
+            if (error != 0 && error != kStopped)
+                failures += FuncMdl::GetFileNameOnly(file) + QStringLiteral(" : ") + ClsArcCmd::ErrorText(error)
+                    + QLatin1Char('\n');
             break;
+        }
         case 2:
             report += ClassMdl::TestArchiveReport(file, hWnd, type);
             break;
@@ -154,6 +164,9 @@ void RunDropMode(const QStringList& arguments)
             break;
         }
     }
+
+    if (!failures.isEmpty())
+        FuncMdl::ShowMessage(QStringLiteral("展開できなかったファイルがあります。\n\n") + failures, 16, kTitle);
 
     const int32_t mode = GetDropMode();
     if ((mode == 1 || mode == 3) && GetOpenDropFolder() == 1) {
@@ -176,7 +189,7 @@ void ExpandDropArguments(const QStringList& arguments, QStringList& files)
                 files.append(path);
                 yield();
             }
-        } else if (info.exists() || info.isSymLink()) {
+        } else if (info.exists()) { // a link that leads nowhere names no file to read
             files.append(argument);
             yield();
         }
@@ -194,7 +207,7 @@ void CollectFilesRecursive(const QString& folder)
         // A link to a folder is taken as a file: following it could loop or leave the tree that was dropped.
         if (entry.isDir() && !entry.isSymLink())
             CollectFilesRecursive(path + QLatin1Char('/'));
-        else
+        else if (entry.exists())
             g_dropFileCollection.append(path);
     }
 }

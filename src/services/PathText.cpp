@@ -84,7 +84,9 @@ QString ReplaceChar(const QString& text, QChar find, const QString& repl)
 
 QString QuotePath(const QString& text)
 {
-    if (!text.contains(u' ') && !text.contains(u',') && !text.contains(u'"')) return text;
+    // An entry name may begin with "-" or "@"; unquoted, the libraries would read it as a switch or a response file.
+    const bool leading = text.startsWith(u'-') || text.startsWith(u'@');
+    if (!leading && !text.contains(u' ') && !text.contains(u',') && !text.contains(u'"')) return text;
     // A quote inside is doubled, so a name can never close the quoting early and add switches of its own.
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }

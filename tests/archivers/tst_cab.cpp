@@ -64,6 +64,30 @@ private slots:
         QCOMPARE(cab_.run("-c " + Quoted(fixture)), 0);
     }
 
+    // A self-extracting cabinet: a program with the cabinet inside it reads as the cabinet.
+    void selfExtracting()
+    {
+        QTemporaryDir tmp;
+        QFile mszip(Fixture("mszip.cab"));
+        QVERIFY(mszip.open(QIODevice::ReadOnly));
+        const QString sfx = tmp.filePath("setup.exe");
+        QFile program(sfx);
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("MZ" + QByteArray(3000, '\x90') + mszip.readAll());
+        program.close();
+        const QByteArray path = sfx.toUtf8();
+        QVERIFY(cab_.fn<ArcCheckArchiveFn>("CheckArchive")(path.constData(), 0) != 0);
+        QCOMPARE(cab_.fn<ArcGetFileCountFn>("GetFileCount")(path.constData()), 4);
+        QVERIFY(QDir().mkpath(tmp.filePath("out")));
+        QCOMPARE(cab_.run("-x -i " + Quoted(sfx) + " " + Quoted(tmp.filePath("out") + "/")), 0);
+        QCOMPARE(FileContents(tmp.filePath("out")), Contents());
+        // A program without a cabinet is still none.
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("MZ" + QByteArray(3000, '\x90') + "MSCF" + QByteArray(100, '\0'));
+        program.close();
+        QCOMPARE(cab_.fn<ArcCheckArchiveFn>("CheckArchive")(path.constData(), 0), 0);
+    }
+
     void findWalk()
     {
         const QByteArray path = Fixture("mszip.cab").toUtf8();

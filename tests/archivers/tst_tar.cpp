@@ -100,6 +100,18 @@ private slots:
         QCOMPARE(ReadAll(out + QStringLiteral("second.txt")), QByteArray("linked twice\n"));
     }
 
+    // The holes of a sparse file come back as zeros.
+    void sparseFile()
+    {
+        QTemporaryDir tmp;
+        const QString out = tmp.path() + u'/';
+        QCOMPARE(api.run(QStringLiteral("-x ") + Q(kDir + QStringLiteral("sparse.tar")) + u' ' + Q(out)), 0);
+        QByteArray expected(409600, '\0');
+        expected.replace(0, 4, "head");
+        expected.replace(204800, 6, "middle");
+        QCOMPARE(ReadAll(out + QStringLiteral("sparse.bin")), expected);
+    }
+
     void loneCompressedFile_data()
     {
         QTest::addColumn<QString>("archive");
@@ -292,7 +304,9 @@ private slots:
         const QString work = tmp.path() + u'/';
         WriteAll(work + QStringLiteral("one.txt"), "1\n");
         const QString archive = work + QStringLiteral("self.tar.gz");
-        QCOMPARE(api.run(QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*")), 0);
+        const QString line = QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*");
+        QCOMPARE(api.run(line), 0);
+        QCOMPARE(api.run(line), 0); // once more, over the first one
         QStringList names;
         for (const ArcFindInfo& i : api.walk(archive))
             names << QString::fromUtf8(i.EntryPath);

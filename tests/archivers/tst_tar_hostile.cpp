@@ -54,7 +54,13 @@ private slots:
         QTest::newRow("huge size") << "tar-hugesize.tar" << 0x801A << QStringList{"ok.txt"};
         QTest::newRow("huge base-256 size") << "tar-hugesize-b256.tar" << 0x801A << QStringList{"ok.txt"};
         QTest::newRow("broken checksum") << "tar-badchecksum.tar" << 0x8019 << QStringList{};
-        QTest::newRow("truncated gzip stream") << "tar-truncated.tar.gz" << 0x8019 << QStringList{};
+        QTest::newRow("truncated gzip stream") << "tar-truncated.tar.gz" << 0x801A << QStringList{"ok.txt"};
+        // The gzip CRC closes the stream: the entries are out by then, but the command must not answer success.
+        QTest::newRow("gzip CRC wrong") << "tar-badcrc.tar.gz" << 0x800C << QStringList{"noise.bin", "ok.txt"};
+        // A lone .gz is checked before its one file takes its name.
+        QTest::newRow("lone gzip CRC wrong") << "gz-badcrc.bin.gz" << 0x800C << QStringList{};
+        // 512 bytes of data at the end of a 2^60-byte sparse file: refused before a byte is written
+        QTest::newRow("sparse file larger than the disk") << "tar-sparse-huge.tar" << 0x8005 << QStringList{"ok.txt"};
         // The Shift-JIS trail byte 0x5C of "ソ" and "表" is no separator.
         QTest::newRow("shift-jis 0x5c") << "tar-sjis5c.tar" << 0
                                         << QStringList{"ソフト.txt", "ソフト/", "ソフト/表.txt"};
@@ -97,8 +103,8 @@ private slots:
         QTest::newRow("huge base-256 size") << "tar-hugesize-b256.tar" << true;
         QTest::newRow("broken checksum") << "tar-badchecksum.tar" << true;
         QTest::newRow("truncated gzip stream") << "tar-truncated.tar.gz" << true;
-        // libarchive reads past a wrong gzip CRC; the test must not.
         QTest::newRow("gzip CRC wrong") << "tar-badcrc.tar.gz" << true;
+        QTest::newRow("sparse file larger than the disk") << "tar-sparse-huge.tar" << false;
         QTest::newRow("dot-dot") << "tar-dotdot.tar" << false;
         QTest::newRow("shift-jis 0x5c") << "tar-sjis5c.tar" << false;
     }

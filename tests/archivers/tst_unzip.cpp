@@ -255,9 +255,13 @@ private slots:
         QTest::newRow("link inside, then a file through it") << QList<Member>{{"d/", "", 040755}, {"l", "d", 0120777}, {"l/evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"d/", "l@"};
         QTest::newRow("absolute link") << QList<Member>{{"l", "/etc", 0120777}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
         QTest::newRow("device skipped") << QList<Member>{{"dev", "", 020644}, {"ok.txt", "y"}} << 0 << QStringList{"ok.txt"};
+        // zip reading a pipe ("zip out.zip -") marks the entry as a FIFO; its data is an ordinary file's.
+        QTest::newRow("piped data marked FIFO") << QList<Member>{{"-", "piped\n", 010600}, {"fifo", "", 010644}} << 0 << QStringList{"-"};
         QTest::newRow("claims a huge size") << QList<Member>{{"big", "tiny", -1, 0x7FFFFFFF}} << int(ARC_ERR_READ) << QStringList{};
         QTest::newRow("bad CRC") << QList<Member>{{"crc.txt", "data", -1, 0xFFFFFFFF, true}, {"ok.txt", "y"}} << int(ARC_ERR_CHECKSUM) << QStringList{"ok.txt"};
         QTest::newRow("Shift-JIS trail byte 0x5C") << QList<Member>{{"\x95\x5C.txt", "x"}} << 0 << QStringList{"表.txt"};
+        // Windows tools write "\\" between folders, also after a Shift-JIS trail byte 0x5C.
+        QTest::newRow("backslash folders") << QList<Member>{{"dir\\sub\\file.txt", "x"}, {"\x95\x5C\\\x83\x5C.txt", "y"}} << 0 << QStringList{"dir/", "dir/sub/", "dir/sub/file.txt", "表/", "表/ソ.txt"};
     }
     void hostileArchives()
     {

@@ -95,6 +95,9 @@ void TstArcCmd::commandLines_data()
     QTest::newRow("lzh rename with blanks stays two tokens")
         << "/in/a.lzh" << "my a.txt" << "my b.txt" << "" << m(&ClsArcCmd::RenameFileUnlha)
         << "Unlha|n /in/a.lzh \"my a.txt\" \"-grmy b.txt\"";
+    QTest::newRow("lzh rename of a name that looks like a switch")
+        << "/in/a.lzh" << "-x0" << "@b.txt" << "" << m(&ClsArcCmd::RenameFileUnlha)
+        << "Unlha|n /in/a.lzh \"-x0\" \"-gr@b.txt\"";
     QTest::newRow("bga rename") << "/in/a.bza" << "d/a.txt" << "b.txt" << "" << m(&ClsArcCmd::RenameFileBga)
                                 << "Bga|n /in/a.bza d/a.txt -fb.txt";
 }

@@ -91,7 +91,12 @@ void TstDropMode::extractsEveryFile()
                                            fixture("rar/traversal4.rar"), parts + "data.bin.001",
                                            dir_.path() + "/no such file.lzh", folder});
     QVERIFY(!windowLeft);
-    QCOMPARE(boxes.calls.size(), size_t(1));
+    // The archive whose hostile names were refused is named once, before the closing message.
+    QCOMPARE(boxes.calls.size(), size_t(2));
+    QVERIFY(boxes.calls.front().text.startsWith(QStringLiteral("展開できなかったファイルがあります。")));
+    QVERIFY(boxes.calls.front().text.contains(QStringLiteral("traversal4.rar : ")));
+    QVERIFY(!boxes.calls.front().text.contains(QStringLiteral("level1.lzh")));
+    QCOMPARE(boxes.calls.front().style, 16);
     QCOMPARE(boxes.calls.back().text, QStringLiteral("処理が終了しました。"));
     QCOMPARE(boxes.calls.back().style, 64);
     QCOMPARE(boxes.calls.back().title, QStringLiteral("Brosskandelar"));
@@ -162,9 +167,10 @@ void TstDropMode::passwordAskedForEncryptedRar()
     platform::MessageBoxRecorder boxes;
     MainMdl::Main({fixture("rar/encfirst4.rar")});
     QCOMPARE(asked, 1);
-    QCOMPARE(boxes.calls.size(), size_t(2));
+    QCOMPARE(boxes.calls.size(), size_t(3));
     QCOMPARE(boxes.calls[0].text, QStringLiteral("パスワードが設定されていません。"));
-    QCOMPARE(boxes.calls[1].text, QStringLiteral("処理が終了しました。"));
+    QVERIFY(boxes.calls[1].text.contains(QStringLiteral("encfirst4.rar : ")));
+    QCOMPARE(boxes.calls[2].text, QStringLiteral("処理が終了しました。"));
     QVERIFY(!QFile::exists(out_ + "open.txt"));
 }
 
@@ -267,8 +273,12 @@ void TstDropMode::expandOrder()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    // Links that lead nowhere, in a folder and as an argument, name no file to read.
+    QVERIFY(QFile::link(base + "gone", base + "one/dangling"));
+    QVERIFY(QFile::link(base + "gone", base + "dangling"));
     QStringList files;
-    MainMdl::ExpandDropArguments({base + "one", base + "single.txt", base + "missing", base + "two/"}, files);
+    MainMdl::ExpandDropArguments({base + "one", base + "single.txt", base + "missing", base + "dangling", base + "two/"},
+                                 files);
     QCOMPARE(files.size(), 5);
     QStringList first = files.mid(0, 3);
     first.sort();

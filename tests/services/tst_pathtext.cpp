@@ -55,6 +55,10 @@ private slots:
         row("QuotePath", "x\" -o/etc \"y", "\"x\"\" -o/etc \"\"y\"");
         row("QuotePath", "\"a b\"", "\"\"\"a b\"\"\"");
         row("QuotePath", "tab\there", "tab\there");
+        // Names that would read as a switch or a response file stay names.
+        row("QuotePath", "-x0", "\"-x0\"");
+        row("QuotePath", "@list.txt", "\"@list.txt\"");
+        row("QuotePath", "a-b@c", "a-b@c");
     }
 
     void textHelpers()
