@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include "forms/ImageList.h"
+#include "services/PathText.h"
 
 namespace {
 
@@ -26,25 +27,13 @@ QString WithSlashes(const QString& name)
     return s;
 }
 
-QString GetFileNamePart(const QString& path)
-{
-    const qsizetype i = path.lastIndexOf(u'/');
-    return i < 0 ? path : path.mid(i + 1);
-}
-
-QString GetLastExtension(const QString& name)
-{
-    const qsizetype i = name.lastIndexOf(u'.');
-    return i < 0 ? name : name.mid(i + 1);
-}
-
 // The extension the type is looked up by; "" for a folder or a name without one.
 QString TypeExtension(const QString& name)
 {
     // The file-name part is taken before "\" is turned into "/", so only "/" separates there.
-    if (!GetFileNamePart(name).contains(u'.'))
+    if (!FuncMdl::GetFileNameOnly(name).contains(u'.'))
         return QString();
-    return GetLastExtension(WithSlashes(name));
+    return FuncMdl::GetExtText(WithSlashes(name));
 }
 
 // The type registered for an extension; invalid when none is.
@@ -122,7 +111,7 @@ QString ClsArcOp::GetTypeIconSource(const QString& name)
     const QString icon = DefaultIconText(ext);
     if (icon.isEmpty())
         return QStringLiteral("FILE");
-    const QString lower = GetLastExtension(name).toLower();
+    const QString lower = FuncMdl::GetExtText(name).toLower();
     if (lower == u"exe" || lower == u"com")
         return QStringLiteral("EXE");
     if (lower == u"ico" || lower == u"cur" || lower == u"ani")
@@ -134,7 +123,7 @@ int32_t ClsArcOp::GetTypeIconIndex(const QString& name)
 {
     if (name.isEmpty() || WithSlashes(name).endsWith(u'/'))
         return 0;
-    const QString lower = GetLastExtension(name).toLower();
+    const QString lower = FuncMdl::GetExtText(name).toLower();
     if (lower == u"cat")
         return 8;
     if (lower == u"ttc")

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QtEndian>
 
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "platform/ArchiverLoader.h"
 #include "services/IniAccess.h"
 #include "services/NumericText.h"
+#include "services/PathText.h"
 
 using namespace CellText;
 
@@ -26,12 +28,6 @@ constexpr int kIshBufferLength = 32767;
 constexpr int kImageHeadBytes = 65536;
 constexpr int kTrackRecordSize = 137;
 constexpr int kFirstTrackRecord = 512;
-
-uint32_t LittleEndian32(const QByteArray& b, qsizetype at)
-{
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16
-           | uint32_t(uint8_t(b[at + 3])) << 24;
-}
 
 [[noreturn]] void FileNotFound(const QString& path)
 {
@@ -87,7 +83,7 @@ int64_t ClsArcOp::GetSzddExpandedSize(const QString& path)
     QByteArray head = f.read(17);
     head.resize(17, '\0');   // a short file reads as zeros past its end
     // Read unsigned: the true size, also for a header that claims 2 GiB or more.
-    return int64_t(LittleEndian32(head, 10));
+    return int64_t(qFromLittleEndian<quint32>(head.constData() + 10));
 }
 
 QString ClsArcOp::GuessExpandedName(const QString& path)
@@ -95,13 +91,11 @@ QString ClsArcOp::GuessExpandedName(const QString& path)
     static const std::pair<const char16_t*, const char16_t*> table[] = {
         {u"tx_", u"txt"}, {u"ex_", u"exe"}, {u"dl_", u"dll"}, {u"oc_", u"ocx"}, {u"co_", u"com"},
         {u"do_", u"doc"}, {u"ol_", u"ole"}, {u"hl_", u"hlp"}, {u"in_", u"ini"}, {u"da_", u"dat"}};
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const QString name = FuncMdl::GetFileNameOnly(path);
     if (name.size() < 3)
         throw std::invalid_argument(
             QStringLiteral("プロシージャの呼び出し、または引数が不正です。\n%1").arg(path).toStdString());
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString ext = dot < 0 ? name : name.mid(dot + 1);
-    const QString lower = ext.toLower();
+    const QString lower = FuncMdl::GetExtText(name).toLower();
     for (const auto& [from, to] : table)
         if (lower == QStringView(from))
             return name.left(name.size() - 3) + QString::fromUtf16(to);
@@ -257,7 +251,7 @@ void ClsArcOp::OpenFileFCD()
         const QByteArray name = head.mid(r + 9, (nameEnd < 0 ? head.size() : nameEnd) - (r + 9));
         const int item = lv_->ListItemsAdd(QString::fromLatin1(name), largeIconKey_, smallIconKey_);
         lv_->SetSubItem(item, 1, kind);
-        lv_->SetSubItem(item, 2, QString::number(LittleEndian32(head, r)));
-        lv_->SetSubItem(item, 3, QString::number(LittleEndian32(head, r + 4)));
+        lv_->SetSubItem(item, 2, QString::number(qFromLittleEndian<quint32>(head.constData() + r)));
+        lv_->SetSubItem(item, 3, QString::number(qFromLittleEndian<quint32>(head.constData() + r + 4)));
     }
 }

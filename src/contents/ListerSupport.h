@@ -1,20 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/LibraryFieldText.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-
-// Text of a fixed-size, NUL-terminated UTF-8 field that a library filled; the whole field when it has no NUL.
-inline QString FieldText(const char* field, size_t size)
-{
-    const void* nul = std::memchr(field, 0, size);
-    const size_t n = nul ? size_t(static_cast<const char*>(nul) - field) : size;
-    return QString::fromUtf8(field, qsizetype(n));
-}
-
-template <size_t N> QString FieldText(const char (&field)[N]) { return FieldText(field, N); }
 
 // Closes a library handle when the listing leaves its scope, also when a row throws.
 template <typename CloseFn> struct ScopedArchiveClose {

@@ -1,17 +1,12 @@
 // The RAR and ACE listers: entry-by-entry walks over the libraries' own records. Folder entries get no row.
 #include "contents/ClsArcOp.h"
 
-#include <QFile>
-
-#include <cstring>
-#include <memory>
-
 #include "ArchiverAce.h"
 #include "ArchiverRar.h"
 #include "contents/CellText.h"
 #include "contents/ListerSupport.h"
+#include "engine/RarAceArchives.h"
 #include "forms/ListView.h"
-#include "platform/ArchiverLoader.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
 
@@ -52,32 +47,18 @@ void ClsArcOp::OpenArcUnRar()
     SetColumnsUnRar();
     if (LibraryMissing("Unrar.dll", "Unrar.DLLが見つかりません"))
         return;
-    const platform::ArchiverLibrary lib{QStringLiteral("Unrar.dll")};
-    const auto open = lib.resolve<RarOpenArchiveFn>("RAROpenArchive");
-    const auto readHeader = lib.resolve<RarReadHeaderFn>("RARReadHeader");
-    const auto process = lib.resolve<RarProcessFileFn>("RARProcessFile");
-    const auto close = lib.resolve<RarCloseArchiveFn>("RARCloseArchive");
-    if (!open || !readHeader || !process || !close) {
+    const RarAce::RarLibrary api;
+    if (!api.canWalk()) {
         FuncMdl::ShowMessage(QStringLiteral("Unrar.DLLが見つかりません"), 16, QString());
         return;
     }
-    const QByteArray path = QFile::encodeName(fileName_);
-    char comment[256] = {};
-    RarOpenInfo oi;
-    std::memset(&oi, 0, sizeof oi);
-    oi.ArchivePath = path.constData();
-    oi.OpenMode = RAR_OPEN_LIST;
-    oi.CommentBuf = comment;
-    oi.CommentBufSize = sizeof comment;
-    const intptr_t handle = open(&oi);
-    if (handle == 0)
+    RarAce::RarArchive archive(api, fileName_, RAR_OPEN_LIST);
+    if (!archive.isOpen())
         return;
-    const ScopedArchiveClose<RarCloseArchiveFn> closer{close, handle};
-    auto header = std::make_unique<RarEntryHeader>();
-    while (readHeader(handle, header.get()) == 0) {
-        AddWalkEntry(FieldText(header->EntryName), header->UnpackedSize, header->PackedSize, header->FileCrc,
-                     header->Attributes, header->DosDateTime);
-        if (process(handle, RAR_SKIP, "", "") != 0)
+    while (archive.readHeader() == 0) {
+        const RarEntryHeader& h = archive.header();
+        AddWalkEntry(FieldText(h.EntryName), h.UnpackedSize, h.PackedSize, h.FileCrc, h.Attributes, h.DosDateTime);
+        if (archive.process(RAR_SKIP, "", "") != 0)
             break;
     }
 }
@@ -87,32 +68,19 @@ void ClsArcOp::OpenArcUnAce()
     SetColumnsUnAce();
     if (LibraryMissing("Unace.dll", "Unace.DLLが見つかりません"))
         return;
-    const platform::ArchiverLibrary lib{QStringLiteral("Unace.dll")};
-    const auto open = lib.resolve<AceOpenArchiveFn>("ACEOpenArchive");
-    const auto readHeader = lib.resolve<AceReadHeaderFn>("ACEReadHeader");
-    const auto process = lib.resolve<AceProcessFileFn>("ACEProcessFile");
-    const auto close = lib.resolve<AceCloseArchiveFn>("ACECloseArchive");
-    if (!open || !readHeader || !process || !close) {
+    const RarAce::AceLibrary api;
+    if (!api.canWalk()) {
         FuncMdl::ShowMessage(QStringLiteral("Unace.DLLが見つかりません"), 16, QString());
         return;
     }
     // The ACE library is given the short form of the path: empty when the file has gone.
-    const QByteArray path = QFile::encodeName(FuncMdl::GetShortPathText(fileName_));
-    AceOpenInfo oi;
-    std::memset(&oi, 0, sizeof oi);
-    oi.ArchivePath = path.constData();
-    oi.OpenMode = ACE_OPEN_LIST;
-    const intptr_t handle = open(&oi);
-    if (handle == 0)
+    RarAce::AceArchive archive(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_LIST);
+    if (!archive.isOpen() || archive.openResult() != 0)
         return;
-    const ScopedArchiveClose<AceCloseArchiveFn> closer{close, handle};
-    if (oi.OpenResult != 0)
-        return;
-    auto header = std::make_unique<AceEntryHeader>();
-    while (readHeader(handle, header.get()) == 0) {
-        AddWalkEntry(FieldText(header->EntryName), header->UnpackedSize, header->PackedSize, header->FileCrc,
-                     header->Attributes, header->DosDateTime);
-        if (process(handle, ACE_SKIP, "") != 0)
+    while (archive.readHeader() == 0) {
+        const AceEntryHeader& h = archive.header();
+        AddWalkEntry(FieldText(h.EntryName), h.UnpackedSize, h.PackedSize, h.FileCrc, h.Attributes, h.DosDateTime);
+        if (archive.process(ACE_SKIP, "") != 0)
             break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/SplitParts.h"
 #include "forms/ListView.h"
+#include "services/PathText.h"
 
 void ClsArcOp::SetColumnsSplit()
 {
@@ -17,9 +18,7 @@ void ClsArcOp::SetColumnsSplit()
 
 QString ClsArcOp::GetSplitSetName(const QString& path)
 {
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
+    return FuncMdl::GetBaseName(path);
 }
 
 void ClsArcOp::ListSplitSet(const QStringList& parts)

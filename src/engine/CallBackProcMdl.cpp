@@ -3,11 +3,11 @@
 #include "engine/ProgbarMdl.h"
 #include "engine/frmProgbar.h"
 #include "platform/ArchiverLoader.h"
+#include "platform/LibraryFieldText.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 
-#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -47,8 +47,7 @@ int16_t ArchiverCallback(intptr_t, uint32_t, uint32_t nState, ArcExtractInfo* in
         switch (nState) {
         case ARC_STATE_BEGIN:
             if (info) {
-                const size_t len = strnlen(info->SourceName, sizeof info->SourceName);
-                SetProgressLabel(7, QString::fromUtf8(info->SourceName, static_cast<qsizetype>(len)));
+                SetProgressLabel(7, FieldText(info->SourceName));
                 ProgbarMdl::SetProgressRange(ProgbarMdl::hProgressBar, 0, static_cast<int64_t>(info->FileSize));
             }
             break;

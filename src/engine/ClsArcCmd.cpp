@@ -96,11 +96,11 @@ void ClsArcCmd::TestTar() { runCommand(ArcProbe::Tar, QStringLiteral("-t -i -f")
 
 QString ClsArcCmd::GuessExpandedName(const QString& packedName)
 {
-    const QString name = packedName.mid(packedName.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString name = FuncMdl::GetFileNameOnly(packedName);
     if (name.size() < 3)
         throw std::invalid_argument("name shorter than three characters");
     const QString stem = name.left(name.size() - 3);
-    const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    const QString ext = FuncMdl::GetExtText(name).toLower();
     static const struct { const char* packed; const char* full; } known[] = {
         {"tx_", "txt"}, {"ex_", "exe"}, {"dl_", "dll"}, {"oc_", "ocx"},
         {"co_", "com"}, {"do_", "doc"}, {"ol_", "ole"}, {"hl_", "hlp"},

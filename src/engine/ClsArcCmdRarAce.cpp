@@ -5,9 +5,10 @@
 #include "ArchiverRar.h"
 #include "engine/ArcProbe.h"
 #include "engine/CallBackProcMdl.h"
-#include "platform/WindowHandle.h"
 #include "engine/ProgbarMdl.h"
-#include "platform/ArchiverLoader.h"
+#include "engine/RarAceArchives.h"
+#include "platform/LibraryFieldText.h"
+#include "platform/WindowHandle.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
 
@@ -15,74 +16,22 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <cstring>
 #include <memory>
+
+using RarAce::AceArchive;
+using RarAce::AceLibrary;
+using RarAce::RarArchive;
+using RarAce::RarLibrary;
 
 namespace {
 
 const QString kAppTitle = QStringLiteral("BrskSrc");
 
-QString entryName(const char* field)
-{
-    return QString::fromUtf8(field, static_cast<qsizetype>(strnlen(field, ARC_NAME_MAX)));
-}
-
-// The RAR library's calls, resolved once per member.
-struct RarApi {
-    platform::ArchiverLibrary lib{QStringLiteral("Unrar.dll")};
-    RarOpenArchiveFn open = lib.resolve<RarOpenArchiveFn>("RAROpenArchive");
-    RarReadHeaderFn readHeader = lib.resolve<RarReadHeaderFn>("RARReadHeader");
-    RarProcessFileFn processFile = lib.resolve<RarProcessFileFn>("RARProcessFile");
-    RarSetPasswordFn setPassword = lib.resolve<RarSetPasswordFn>("RARSetPassword");
-    RarSetProcessDataProcFn setDataProc = lib.resolve<RarSetProcessDataProcFn>("RARSetProcessDataProc");
-    RarCloseArchiveFn close = lib.resolve<RarCloseArchiveFn>("RARCloseArchive");
-    bool complete() const { return open && readHeader && processFile && setPassword && setDataProc && close; }
-};
-
-// An open RAR archive, closed when it goes out of scope.
-class RarArchive {
-public:
-    RarArchive(const RarApi& api, const QString& path, uint32_t mode) : api_(api)
-    {
-        path_ = path.toUtf8();
-        RarOpenInfo info{};
-        info.ArchivePath = path_.constData();
-        info.OpenMode = mode;
-        info.CommentBuf = comment_;
-        info.CommentBufSize = sizeof comment_;
-        handle_ = api_.open(&info);
-        openResult_ = static_cast<int32_t>(info.OpenResult);
-        if (!handle_ && openResult_ == 0)
-            openResult_ = RAR_EOPEN;
-    }
-    ~RarArchive()
-    {
-        if (handle_)
-            api_.close(handle_);
-    }
-    RarArchive(const RarArchive&) = delete;
-    RarArchive& operator=(const RarArchive&) = delete;
-
-    bool isOpen() const { return handle_ != 0; }
-    int32_t openResult() const { return openResult_; }
-    intptr_t handle() const { return handle_; }
-    int readHeader() { return api_.readHeader(handle_, &header); }
-
-    RarEntryHeader header{};
-
-private:
-    const RarApi& api_;
-    QByteArray path_;
-    char comment_[256] = {};
-    intptr_t handle_ = 0;
-    int32_t openResult_ = 0;
-};
-
 bool isFolder(const RarEntryHeader& h) { return (h.Attributes & RAR_ATTR_DIRECTORY) != 0; }
 
 // Probe (with the RAR members' message), resolve and open for extraction; nullptr when any step fails, with the
 // error number set from a failed open.
-std::unique_ptr<RarArchive> openForExtraction(const RarApi& api, const QString& fileName, int32_t& errorNumber)
+std::unique_ptr<RarArchive> openForExtraction(const RarLibrary& api, const QString& fileName, int32_t& errorNumber)
 {
     if (!ArcProbe::Check(ArcProbe::Rar) || !api.complete())
         return nullptr;
@@ -93,55 +42,6 @@ std::unique_ptr<RarArchive> openForExtraction(const RarApi& api, const QString& 
     }
     return archive;
 }
-
-struct AceApi {
-    platform::ArchiverLibrary lib{QStringLiteral("Unace.dll")};
-    AceOpenArchiveFn open = lib.resolve<AceOpenArchiveFn>("ACEOpenArchive");
-    AceReadHeaderFn readHeader = lib.resolve<AceReadHeaderFn>("ACEReadHeader");
-    AceProcessFileFn processFile = lib.resolve<AceProcessFileFn>("ACEProcessFile");
-    AceSetPasswordFn setPassword = lib.resolve<AceSetPasswordFn>("ACESetPassword");
-    AceCloseArchiveFn close = lib.resolve<AceCloseArchiveFn>("ACECloseArchive");
-    bool complete() const { return open && readHeader && processFile && setPassword && close; }
-};
-
-// An open ACE archive. The close result is kept: a failed close is the one failure the members show.
-class AceArchive {
-public:
-    AceArchive(const AceApi& api, const QString& path, uint32_t mode) : api_(api)
-    {
-        path_ = path.toUtf8();
-        AceOpenInfo info{};
-        info.ArchivePath = path_.constData();
-        info.OpenMode = mode;
-        handle_ = api_.open(&info);
-        openResult_ = static_cast<int32_t>(info.OpenResult);
-    }
-    ~AceArchive() { close(); }
-    AceArchive(const AceArchive&) = delete;
-    AceArchive& operator=(const AceArchive&) = delete;
-
-    int32_t openResult() const { return openResult_; }
-    bool isOpen() const { return handle_ != 0; }
-    intptr_t handle() const { return handle_; }
-    int readHeader() { return api_.readHeader(handle_, &header); }
-    // True when the close failed.
-    bool close()
-    {
-        if (!handle_)
-            return false;
-        const bool failed = api_.close(handle_) != 0;
-        handle_ = 0;
-        return failed;
-    }
-
-    AceEntryHeader header{};
-
-private:
-    const AceApi& api_;
-    QByteArray path_;
-    intptr_t handle_ = 0;
-    int32_t openResult_ = 0;
-};
 
 // The destination the ACE library is given to test an entry: the current folder.
 QByteArray currentFolder() { return (QDir::currentPath() + QLatin1Char('/')).toUtf8(); }
@@ -165,7 +65,7 @@ int32_t ClsArcCmd::IsRarPass(int32_t iMode)
     if (fileName_.isEmpty())
         return -1;
     // Without the library there is nothing to ask; the member called next shows the RAR message itself.
-    RarApi api;
+    RarLibrary api;
     if (!api.complete())
         return -1;
     RarArchive archive(api, FuncMdl::GetShortPathText(fileName_), RAR_OPEN_LIST);
@@ -174,12 +74,12 @@ int32_t ClsArcCmd::IsRarPass(int32_t iMode)
     const bool lookAtFlags = iMode < 1 || iMode > 2;
     bool encryptedSeen = false;
     while (archive.readHeader() == 0) {
-        const bool encrypted = (archive.header.Flags & RAR_ENTRY_ENCRYPTED) != 0;
+        const bool encrypted = (archive.header().Flags & RAR_ENTRY_ENCRYPTED) != 0;
         encryptedSeen = encryptedSeen || encrypted;
         if (lookAtFlags) {
             if (encrypted)
                 return 2;
-            if (!isFolder(archive.header))
+            if (!isFolder(archive.header()))
                 return 1;
         }
         const int skip = api.processFile(archive.handle(), RAR_SKIP, "", "");
@@ -193,7 +93,7 @@ bool ClsArcCmd::testRarPassword(const QString& password)
 {
     if (password.isEmpty())
         return false;
-    RarApi api;
+    RarLibrary api;
     RarArchive archive(api, FuncMdl::GetShortPathText(fileName_), RAR_OPEN_EXTRACT);
     if (!archive.isOpen()) {
         errorNumber_ = MapRarError(archive.openResult());
@@ -205,7 +105,7 @@ bool ClsArcCmd::testRarPassword(const QString& password)
     while (read == 0) {
         if (api.processFile(archive.handle(), RAR_TEST, "", "") != 0)
             return false;
-        if (!isFolder(archive.header))
+        if (!isFolder(archive.header()))
             return true;
         read = archive.readHeader();
     }
@@ -214,7 +114,7 @@ bool ClsArcCmd::testRarPassword(const QString& password)
 
 void ClsArcCmd::CommandUnrar(const QString& strPassWord)
 {
-    RarApi api;
+    RarLibrary api;
     const std::unique_ptr<RarArchive> opened = openForExtraction(api, fileName_, errorNumber_);
     if (!opened)
         return;
@@ -242,8 +142,8 @@ void ClsArcCmd::CommandUnrar(const QString& strPassWord)
     while (read == 0) {
         CallBackProcMdl::ResetRarBytesDone();
         ProgbarMdl::SetProgressPos(ProgbarMdl::hProgressBar, 0);
-        ProgbarMdl::SetProgressRange(ProgbarMdl::hProgressBar, 0, static_cast<int64_t>(archive.header.UnpackedSize));
-        CallBackProcMdl::SetProgressLabel(7, entryName(archive.header.EntryName));
+        ProgbarMdl::SetProgressRange(ProgbarMdl::hProgressBar, 0, static_cast<int64_t>(archive.header().UnpackedSize));
+        CallBackProcMdl::SetProgressLabel(7, FieldText(archive.header().EntryName));
         const int result = api.processFile(archive.handle(), RAR_EXTRACT, folder.constData(), "");
         // The walk goes on past a failed entry, but the first failure is kept: an extraction that left entries
         // behind is not reported as a success.
@@ -261,7 +161,7 @@ void ClsArcCmd::CommandUnrar(const QString& strPassWord)
 
 void ClsArcCmd::TestRar()
 {
-    RarApi api;
+    RarLibrary api;
     const std::unique_ptr<RarArchive> opened = openForExtraction(api, fileName_, errorNumber_);
     if (!opened)
         return;
@@ -271,7 +171,7 @@ void ClsArcCmd::TestRar()
     {
         CaptionGuard caption(hWnd_);
         while (archive.readHeader() == 0) {
-            caption.show(entryName(archive.header.EntryName));
+            caption.show(FieldText(archive.header().EntryName));
             const int result = api.processFile(archive.handle(), RAR_TEST, "", "");
             // A code without a number of its own still fails the entry.
             errorNumber_ = result == 0 ? 0 : (MapRarError(result) ? MapRarError(result) : result);
@@ -292,7 +192,7 @@ void ClsArcCmd::TestRar()
 
 int32_t ClsArcCmd::IsAcePass()
 {
-    AceApi api;
+    AceLibrary api;
     if (!api.complete())
         return -1;
     AceArchive archive(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_EXTRACT);
@@ -307,7 +207,7 @@ int32_t ClsArcCmd::IsAcePass()
         const int result = api.processFile(archive.handle(), ACE_TEST, here.constData());
         if (result == ACE_PASSWORD_NEEDED)
             return ACE_PASSWORD_NEEDED;
-        if (result == 0 && (archive.header.Attributes & ACE_ATTR_DIRECTORY) == 0)
+        if (result == 0 && (archive.header().Attributes & ACE_ATTR_DIRECTORY) == 0)
             return 0;
         read = archive.readHeader();
     }
@@ -318,7 +218,7 @@ void ClsArcCmd::CommandUnAce(const QString& strPassWord)
 {
     if (!probe(ArcProbe::AceCommand))
         return;
-    AceApi api;
+    AceLibrary api;
     if (!api.complete())
         return;
     AceArchive archive(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_EXTRACT);
@@ -330,7 +230,7 @@ void ClsArcCmd::CommandUnAce(const QString& strPassWord)
     // The destination is the output folder: the library adds the entry's own name through its safe writer.
     const QByteArray folder = FuncMdl::CutAtNull(outPut_).toUtf8();
     while (read == 0) {
-        CallBackProcMdl::SetProgressLabel(7, entryName(archive.header.EntryName));
+        CallBackProcMdl::SetProgressLabel(7, FieldText(archive.header().EntryName));
         // As for RAR, the first entry left behind is kept, so that the extraction does not pass for a success.
         const int result = api.processFile(archive.handle(), ACE_EXTRACT, folder.constData());
         if (result != 0 && errorNumber_ == 0)
@@ -350,7 +250,7 @@ void ClsArcCmd::TestAce(const QString& strPassWord)
 {
     if (!probe(ArcProbe::AceTest))
         return;
-    AceApi api;
+    AceLibrary api;
     if (!api.complete())
         return;
     AceArchive archive(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_EXTRACT);
@@ -365,7 +265,7 @@ void ClsArcCmd::TestAce(const QString& strPassWord)
     {
         CaptionGuard caption(hWnd_);
         while (archive.readHeader() == 0) {
-            caption.show(entryName(archive.header.EntryName));
+            caption.show(FieldText(archive.header().EntryName));
             if (api.processFile(archive.handle(), ACE_TEST, here.constData()) == 0)
                 ++good;
             ++total;

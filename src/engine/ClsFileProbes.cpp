@@ -5,6 +5,7 @@
 #include "ArchiverCommon.h"
 #include "ArchiverLz.h"
 #include "ArchiverRar.h"
+#include "engine/RarAceArchives.h"
 #include "platform/ArchiverLoader.h"
 #include "services/PathText.h"
 
@@ -14,11 +15,14 @@
 #include <memory>
 #include <stdexcept>
 
+using RarAce::AceArchive;
+using RarAce::AceLibrary;
+using RarAce::RarArchive;
+using RarAce::RarLibrary;
+
 namespace {
 
 QByteArray LibraryText(const QString& text) { return text.toUtf8(); }
-
-QByteArray ShortPath(const QString& path) { return LibraryText(FuncMdl::GetShortPathText(path)); }
 
 // Names the library in the error a count passes to its caller when the library cannot be used.
 [[noreturn]] void ThrowMissing(const char* logicalName, const char* entry)
@@ -122,118 +126,23 @@ bool ClsFile::IsTarArchive() const
     return check(path.constData(), 0) != 0;
 }
 
-namespace {
-
-// One RAR walk in list mode over the archive's short path; closed when it goes out of scope.
-class RarWalk {
-public:
-    explicit RarWalk(const QString& path) : lib_(QStringLiteral("Unrar.DLL"))
-    {
-        open_ = lib_.resolve<RarOpenArchiveFn>("RAROpenArchive");
-        read_ = lib_.resolve<RarReadHeaderFn>("RARReadHeader");
-        process_ = lib_.resolve<RarProcessFileFn>("RARProcessFile");
-        close_ = lib_.resolve<RarCloseArchiveFn>("RARCloseArchive");
-        if (!usable())
-            return;
-        const QByteArray shortPath = ShortPath(path);
-        RarOpenInfo info{};
-        info.ArchivePath = shortPath.constData();
-        info.OpenMode = RAR_OPEN_LIST;
-        info.CommentBuf = comment_;
-        info.CommentBufSize = sizeof comment_;
-        handle_ = open_(&info);
-        // A refused open always answers a RAR error number, never 0, 1 or 2.
-        openResult_ = handle_ != 0 ? 0 : info.OpenResult != 0 ? int32_t(info.OpenResult) : RAR_EOPEN;
-    }
-    ~RarWalk()
-    {
-        if (handle_ != 0)
-            close_(handle_);
-    }
-    RarWalk(const RarWalk&) = delete;
-    RarWalk& operator=(const RarWalk&) = delete;
-
-    bool usable() const { return open_ && read_ && process_ && close_; }
-    bool isOpen() const { return handle_ != 0; }
-    int32_t openResult() const { return openResult_; }
-    bool next() { return read_(handle_, header_.get()) == RAR_OK; }  // any non-zero result ends the walk
-    int skip() { return process_(handle_, RAR_SKIP, nullptr, nullptr); }
-    const RarEntryHeader& header() const { return *header_; }
-
-private:
-    platform::ArchiverLibrary lib_;
-    RarOpenArchiveFn open_ = nullptr;
-    RarReadHeaderFn read_ = nullptr;
-    RarProcessFileFn process_ = nullptr;
-    RarCloseArchiveFn close_ = nullptr;
-    char comment_[256] = {};
-    intptr_t handle_ = 0;
-    int32_t openResult_ = RAR_EOPEN;
-    std::unique_ptr<RarEntryHeader> header_ = std::make_unique<RarEntryHeader>();
-};
-
-// One ACE walk in list mode over the archive's short path; closed when it goes out of scope.
-class AceWalk {
-public:
-    explicit AceWalk(const QString& path) : lib_(QStringLiteral("Unace.DLL"))
-    {
-        open_ = lib_.resolve<AceOpenArchiveFn>("ACEOpenArchive");
-        read_ = lib_.resolve<AceReadHeaderFn>("ACEReadHeader");
-        process_ = lib_.resolve<AceProcessFileFn>("ACEProcessFile");
-        close_ = lib_.resolve<AceCloseArchiveFn>("ACECloseArchive");
-        if (!usable())
-            return;
-        const QByteArray shortPath = ShortPath(path);
-        AceOpenInfo info{};
-        info.ArchivePath = shortPath.constData();
-        info.OpenMode = ACE_OPEN_LIST;
-        handle_ = open_(&info);
-        // 0 would read as "an ACE archive": a refused open without a code of its own answers -1.
-        openResult_ = info.OpenResult != 0 ? int32_t(info.OpenResult) : handle_ == 0 ? -1 : 0;
-    }
-    ~AceWalk()
-    {
-        if (handle_ != 0)
-            close_(handle_);
-    }
-    AceWalk(const AceWalk&) = delete;
-    AceWalk& operator=(const AceWalk&) = delete;
-
-    bool usable() const { return open_ && read_ && process_ && close_; }
-    int32_t openResult() const { return openResult_; }
-    int read() { return read_(handle_, header_.get()); }
-    int skip(const char* destination) { return process_(handle_, ACE_SKIP, destination); }
-    const AceEntryHeader& header() const { return *header_; }
-
-private:
-    platform::ArchiverLibrary lib_;
-    AceOpenArchiveFn open_ = nullptr;
-    AceReadHeaderFn read_ = nullptr;
-    AceProcessFileFn process_ = nullptr;
-    AceCloseArchiveFn close_ = nullptr;
-    intptr_t handle_ = 0;
-    int32_t openResult_ = -1;
-    std::unique_ptr<AceEntryHeader> header_ = std::make_unique<AceEntryHeader>();
-};
-
-}
-
 int32_t ClsFile::CheckRarArchive(int32_t mode) const
 {
     (void)mode;  // the detector always asks in list mode
     if (fileName_.isEmpty())
         return -1;
-    RarWalk walk(fileName_);
-    if (!walk.usable())
+    const RarLibrary api;
+    if (!api.canWalk())
         return -1;
+    RarArchive walk(api, FuncMdl::GetShortPathText(fileName_), RAR_OPEN_LIST);
     if (!walk.isOpen())
         return walk.openResult();
-    while (walk.next()) {
+    while (walk.readHeader() == RAR_OK) {  // any non-zero result ends the walk
         if (walk.header().Flags & RAR_ENTRY_ENCRYPTED)
             return 2;
         if (!(walk.header().Attributes & RAR_ATTR_DIRECTORY))
             return 1;
-        const int skipped = walk.skip();
+        const int skipped = walk.process(RAR_SKIP, nullptr, nullptr);
         if (skipped != RAR_OK)
             return skipped;
     }
@@ -242,38 +151,40 @@ int32_t ClsFile::CheckRarArchive(int32_t mode) const
 
 int32_t ClsFile::CheckAceArchive() const
 {
-    AceWalk walk(fileName_);
-    if (!walk.usable())
+    const AceLibrary api;
+    if (!api.canWalk())
         return -1;
+    AceArchive walk(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_LIST);
     if (walk.openResult() != 0)
         return walk.openResult();
-    if (const int first = walk.read(); first != ACE_OK)
+    if (const int first = walk.readHeader(); first != ACE_OK)
         return first;
     const QByteArray here = LibraryText(QDir::currentPath());
     for (;;) {
         const bool folder = walk.header().Attributes & ACE_ATTR_DIRECTORY;
-        const int result = walk.skip(here.constData());
+        const int result = walk.process(ACE_SKIP, here.constData());
         if (result == ACE_PASSWORD_NEEDED)
             return ACE_PASSWORD_NEEDED;
         if (!folder && result == ACE_OK)
             return 0;
-        if (walk.read() != ACE_OK)
+        if (walk.readHeader() != ACE_OK)
             return 0;
     }
 }
 
 int32_t ClsFile::CountRarFiles() const
 {
-    RarWalk walk(fileName_);
-    if (!walk.usable())
+    const RarLibrary api;
+    if (!api.canWalk())
         ThrowMissing("Unrar.DLL", "RAROpenArchive");
+    RarArchive walk(api, FuncMdl::GetShortPathText(fileName_), RAR_OPEN_LIST);
     if (!walk.isOpen())
         return -1;
     int32_t count = 0;
-    while (walk.next()) {
+    while (walk.readHeader() == RAR_OK) {
         if (!(walk.header().Attributes & RAR_ATTR_DIRECTORY))
             ++count;
-        if (walk.skip() != RAR_OK)
+        if (walk.process(RAR_SKIP, nullptr, nullptr) != RAR_OK)
             return -1;
     }
     return count;
@@ -281,16 +192,17 @@ int32_t ClsFile::CountRarFiles() const
 
 int32_t ClsFile::CountAceFiles() const
 {
-    AceWalk walk(fileName_);
-    if (!walk.usable())
+    const AceLibrary api;
+    if (!api.canWalk())
         ThrowMissing("Unace.DLL", "ACEOpenArchive");
+    AceArchive walk(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_LIST);
     if (walk.openResult() != 0)
         return 0;
     int32_t count = 0;
-    while (walk.read() == ACE_OK) {
+    while (walk.readHeader() == ACE_OK) {
         if (!(walk.header().Attributes & ACE_ATTR_DIRECTORY))
             ++count;
-        walk.skip("");  // a skip that fails shows in the next header's answer
+        walk.process(ACE_SKIP, "");  // a skip that fails shows in the next header's answer
     }
     return count;
 }

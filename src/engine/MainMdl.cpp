@@ -6,6 +6,7 @@
 #include "engine/FileFacts.h"
 #include "engine/Operations.h"
 #include "engine/frmProgbar.h"
+#include "platform/FolderSlash.h"
 #include "resources/Version.h"
 #include "services/FileSystem.h"
 #include "services/IniAccess.h"
@@ -35,11 +36,10 @@ namespace G2 = SettingsSchema::Gene_02;
 
 void yield() { QCoreApplication::processEvents(); }
 
-QString withSlash(QString folder)
+// "" stays "": no folder is not the root.
+QString withSlash(const QString& folder)
 {
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
+    return folder.isEmpty() ? folder : platform::WithSlash(folder);
 }
 
 // Until the windows library registers its start, the windowed mode is a plain window with the caption.
@@ -229,10 +229,7 @@ QString dropOutputPath(const QStringList& arguments)
         if (arguments.isEmpty())
             return QString();
         // A folder typed with its trailing "/" still names that folder, whose parent is meant.
-        QString first = arguments.first();
-        while (first.size() > 1 && first.endsWith(QLatin1Char('/')))
-            first.chop(1);
-        return FuncMdl::GetParentPath(first);
+        return FuncMdl::GetParentPath(platform::WithoutSlash(arguments.first()));
     }
     case 4: return withSlash(GetUserDropPath());
     default: return QString();

@@ -1,5 +1,7 @@
 #include "engine/SplitJoin.h"
 
+#include "platform/WriteAll.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -46,20 +48,6 @@ int OpenForReading(const QString& path)
     if (fd < 0)
         ThrowRead(path, errno);
     return fd;
-}
-
-bool WriteAll(int fd, const char* data, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= size_t(n);
-    }
-    return true;
 }
 
 }
@@ -150,7 +138,7 @@ void JoinedFile::append(const QString& part, qint64 begin, qint64 end)
             ThrowRead(part, errno);
         if (n == 0)
             ThrowRead(part, EIO);
-        if (!WriteAll(fd_, buffer.get(), size_t(n)))
+        if (!platform::WriteAll(fd_, buffer.get(), size_t(n)))
             ThrowWrite(target_, errno);
         from += n;
         left -= n;

@@ -1,6 +1,7 @@
 #include "forms/DirList.h"
 
 #include "forms/FormsError.h"
+#include "platform/FolderSlash.h"
 
 #include <QCollator>
 #include <QDir>
@@ -36,10 +37,8 @@ public:
 
 QString Normalised(const QString& folder)
 {
-    QString p = QDir::cleanPath(QDir::isAbsolutePath(folder) ? folder : QDir::current().absoluteFilePath(folder));
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    return p;
+    return platform::WithoutSlash(
+        QDir::cleanPath(QDir::isAbsolutePath(folder) ? folder : QDir::current().absoluteFilePath(folder)));
 }
 
 QStringList AncestorsOf(const QString& path)

@@ -1,5 +1,7 @@
 #include "platform/Mounts.h"
 
+#include "platform/FolderSlash.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -35,13 +37,6 @@ QString Unescape(const QByteArray& field)
         out.append(c);
     }
     return QString::fromUtf8(out);
-}
-
-QString WithSlash(QString path)
-{
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
 }
 
 bool Under(const QString& mountPoint, const char* folder)

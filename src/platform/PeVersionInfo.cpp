@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -11,12 +12,8 @@ namespace platform {
 
 namespace {
 
-uint16_t U16(const QByteArray& b, qsizetype at)
-{
-    return uint16_t(uint8_t(b[at])) | uint16_t(uint8_t(b[at + 1])) << 8;
-}
-
-uint32_t U32(const QByteArray& b, qsizetype at) { return uint32_t(U16(b, at)) | uint32_t(U16(b, at + 2)) << 16; }
+uint16_t U16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+uint32_t U32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 
 constexpr uint16_t kResourceTypeVersion = 16;
 constexpr uint32_t kSubdirectoryBit = 0x80000000u;

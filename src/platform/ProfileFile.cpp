@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/WriteAll.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -154,22 +156,6 @@ QByteArray Serialize(const Profile& profile)
     return out;
 }
 
-bool WriteAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // Temporary file beside the target, synced, then renamed over it; the folder is synced so the rename lasts.
 bool ReplaceFileAtomically(const QString& path, const QByteArray& data)
 {
@@ -193,7 +179,7 @@ bool ReplaceFileAtomically(const QString& path, const QByteArray& data)
     QByteArray tempName = targetBytes + ".XXXXXX";
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data.constData(), size_t(data.size())) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tempName.constData(), targetBytes.constData()) == 0;
     if (!ok) {

@@ -1,20 +1,12 @@
 #include "platform/SettingsLocation.h"
 
+#include "platform/FolderSlash.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace platform {
-namespace {
-
-QString WithSlash(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-}  // namespace
-
 QString ConfigHome()
 {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");

@@ -1,5 +1,6 @@
 #include "platform/ShellDialogs.h"
 
+#include "platform/FolderSlash.h"
 #include "platform/OpenWithDialog.h"
 #include "platform/PropertiesDialog.h"
 #include "platform/WindowHandle.h"
@@ -117,9 +118,7 @@ QString PickFolder(intptr_t owner, const QString& title)
     }
     if (folder.isEmpty())
         return {};
-    if (!folder.endsWith(u'/'))
-        folder += u'/';   // the root already has its one
-    return folder;
+    return WithSlash(folder);   // the root already has its one
 }
 
 QString PickOpenFile(intptr_t owner, const QString& filterPairs, const QString& startFolder, const QString& title)

@@ -1,5 +1,7 @@
 #include "platform/TempFolder.h"
 
+#include "platform/FolderSlash.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -32,10 +34,7 @@ QByteArray fallbackFolder;   // kept for the run once the fixed name was found t
 
 QString SystemTempPath()
 {
-    QString t = QDir::tempPath();   // $TMPDIR when set, else /tmp
-    while (t.size() > 1 && t.endsWith(u'/'))
-        t.chop(1);
-    return t;
+    return WithoutSlash(QDir::tempPath());   // $TMPDIR when set, else /tmp
 }
 
 QString PrivateTempFolder()

@@ -1,21 +1,15 @@
 #include "services/ClsPath.h"
 
+#include "platform/FolderSlash.h"
 #include "platform/TempFolder.h"
 
 #include <QStandardPaths>
 
 namespace {
 
-QString WithoutSlash(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
-
 QString UserFolder(QStandardPaths::StandardLocation where)
 {
-    return WithoutSlash(QStandardPaths::writableLocation(where));
+    return platform::WithoutSlash(QStandardPaths::writableLocation(where));
 }
 
 }

@@ -1,5 +1,6 @@
 #include "services/ClsShell.h"
 
+#include "platform/FolderSlash.h"
 #include "platform/Launcher.h"
 #include "platform/ShellDialogs.h"
 #include "services/PathText.h"
@@ -74,9 +75,7 @@ void ClsShell::ShellProperty()
 int32_t ClsShell::ShellRename(const QString& AfterFileName)
 {
     const QString from = Unquoted(FuncMdl::CutAtNull(fileName_));
-    QString to = Unquoted(FuncMdl::CutAtNull(AfterFileName));
-    while (to.size() > 1 && to.endsWith(u'/'))
-        to.chop(1);
+    const QString to = platform::WithoutSlash(Unquoted(FuncMdl::CutAtNull(AfterFileName)));
     if (from.isEmpty() || to.isEmpty())
         return EINVAL;
     const QByteArray nativeFrom = QFile::encodeName(from);

@@ -4,6 +4,7 @@
 #include "forms/DriveList.h"
 #include "forms/FileList.h"
 #include "forms/ListView.h"
+#include "platform/FolderSlash.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
 
@@ -15,11 +16,6 @@
 
 namespace FuncMdl {
 namespace {
-
-QString WithSlash(const QString& folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 QString LowerExt(const QString& name) { return GetExtText(name).toLower(); }
 
@@ -133,12 +129,12 @@ void SetPathDrvOb(const QString& path, DirList& dirList, DriveList& driveList)
 QString GetDirListPath(const DirList& dirList, bool withSlash)
 {
     // A root ("/", a mount point given with its "/") already ends in the separator.
-    return withSlash ? WithSlash(dirList.Path()) : dirList.Path();
+    return withSlash ? platform::WithSlash(dirList.Path()) : dirList.Path();
 }
 
 QString GetSelectedFilePath(const DirList& dirList, const FileList& fileList)
 {
-    return WithSlash(dirList.Path()) + fileList.List(fileList.ListIndex());
+    return platform::WithSlash(dirList.Path()) + fileList.List(fileList.ListIndex());
 }
 
 QString GetSelectedFilesNul(const DirList& dirList, const FileList& fileList)
@@ -155,7 +151,7 @@ QString GetSelectedFilesNul(const DirList& dirList, const FileList& fileList)
 
 void GetSelectedFiles(QStringList& paths, const DirList& dirList, const FileList& fileList)
 {
-    const QString folder = WithSlash(dirList.Path());
+    const QString folder = platform::WithSlash(dirList.Path());
     for (int i = 0; i < fileList.ListCount(); ++i)
         if (fileList.Selected(i))
             paths.append(folder + fileList.List(i));

@@ -29,7 +29,7 @@ bool EntryExists(const QString& path, bool driveRootShortcut)
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
         return true;
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const QString name = GetFileNameOnly(path);
     return platform::HasWildcard(name) && !platform::FindEntries(path, 1).isEmpty();
 }
 
@@ -177,7 +177,7 @@ bool DeleteFileIfExists(const QString& path)
         return true;
     if (path.contains(QChar(0)))
         return false;
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const QString name = GetFileNameOnly(path);
     struct stat st {};
     const QByteArray native = QFile::encodeName(path);
     if (name.startsWith(u'.') || ::lstat(native.constData(), &st) != 0 || S_ISDIR(st.st_mode))

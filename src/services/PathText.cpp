@@ -1,5 +1,6 @@
 #include "services/PathText.h"
 
+#include "platform/FolderSlash.h"
 #include "platform/Mounts.h"
 #include "platform/ProgramFolder.h"
 
@@ -12,11 +13,6 @@
 
 namespace FuncMdl {
 namespace {
-
-QString WithSlash(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 // value / divisor rounded half away from zero to `decimals` places, exactly, as "<whole><point><decimals>".
 QString FixedText(qint64 value, qint64 divisor, int decimals)
@@ -103,7 +99,7 @@ QString CutAtNull(const QString& text)
 
 QString GetAppPath()
 {
-    return WithSlash(platform::ProgramFolder());
+    return platform::WithSlash(platform::ProgramFolder());
 }
 
 QString GetFileSizeText(const QString& path)

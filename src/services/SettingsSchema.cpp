@@ -1,5 +1,6 @@
 #include "services/SettingsSchema.h"
 
+#include "platform/FolderSlash.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
 
@@ -103,8 +104,7 @@ QString ExamFileFolder()
     // An installed program's folder (/usr/bin) is not the user's to write to.
     const QString program = FuncMdl::GetAppPath();
     if (QFileInfo(program).isWritable()) return program;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.endsWith(u'/') ? documents : documents + u'/';
+    return platform::WithSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 }

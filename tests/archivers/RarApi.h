@@ -1,37 +1,16 @@
-// The RAR library's entry points, loaded from the build's archiver folder, and a walk helper for the tests.
+// The RAR library's entry points for the tests, and an open helper that gives the raw handle.
 #pragma once
 
 #include "ArchiverRar.h"
+#include "engine/RarAceArchives.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTest>
 
-#include <dlfcn.h>
-
-struct RarApi {
-    RarOpenArchiveFn open = nullptr;
-    RarReadHeaderFn readHeader = nullptr;
-    RarProcessFileFn process = nullptr;
-    RarSetPasswordFn setPassword = nullptr;
-    RarSetProcessDataProcFn setDataProc = nullptr;
-    RarCloseArchiveFn close = nullptr;
-
-    bool load()
-    {
-        void* h = dlopen(BRSK_ARCHIVERS_DIR "/unrar.so", RTLD_NOW | RTLD_LOCAL);
-        if (!h)
-            return false;
-        open = reinterpret_cast<RarOpenArchiveFn>(dlsym(h, "RAROpenArchive"));
-        readHeader = reinterpret_cast<RarReadHeaderFn>(dlsym(h, "RARReadHeader"));
-        process = reinterpret_cast<RarProcessFileFn>(dlsym(h, "RARProcessFile"));
-        setPassword = reinterpret_cast<RarSetPasswordFn>(dlsym(h, "RARSetPassword"));
-        setDataProc = reinterpret_cast<RarSetProcessDataProcFn>(dlsym(h, "RARSetProcessDataProc"));
-        close = reinterpret_cast<RarCloseArchiveFn>(dlsym(h, "RARCloseArchive"));
-        return open && readHeader && process && setPassword && setDataProc && close;
-    }
-
+// The program's own wrapper resolves the entry points (from BRSK_ARCHIVER_PATH, the build's archiver folder).
+struct RarApi : RarAce::RarLibrary {
     // Opens `path` in `mode`; 0 and the open result on failure.
     intptr_t openArchive(const QByteArray& path, uint32_t mode, uint32_t* result = nullptr)
     {

@@ -4,6 +4,8 @@
 #include "NameDecode.h"
 #include "SafeWriter.h"
 
+#include "DosDates.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -356,10 +358,10 @@ private slots:
         QCOMPARE(RatioPerMille(3000, 1000), uint16_t(3000));
         QCOMPARE(RatioPerMille(UINT64_MAX, 1), uint16_t(65535));
         uint16_t d, t;
-        const int64_t when = FromDosStamp(uint16_t(((2021 - 1980) << 9) | (3 << 5) | 4), uint16_t((5 << 11) | (6 << 5) | 4));
+        const int64_t when = FromDosStamp(DosDate(2021, 3, 4), DosTime(5, 6, 8));
         DosStamp(when, d, t);
-        QCOMPARE(d, uint16_t(((2021 - 1980) << 9) | (3 << 5) | 4));
-        QCOMPARE(t, uint16_t((5 << 11) | (6 << 5) | 4));
+        QCOMPARE(d, DosDate(2021, 3, 4));
+        QCOMPARE(t, DosTime(5, 6, 8));
         DosStamp(0, d, t);
         QCOMPARE(d, uint16_t(0));
         char small[5];

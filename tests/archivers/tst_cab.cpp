@@ -1,7 +1,7 @@
 // cab32.so: extraction, listing, testing and the find walk of MSZIP and stored cabinets made by gcab, and packing
 // a folder into a new cabinet that reads back the same.
 #include "CommonApi.h"
-#include "FileTree.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

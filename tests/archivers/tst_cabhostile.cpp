@@ -1,6 +1,6 @@
 // Hostile cabinets: a name that climbs out of the output folder, an absolute name, and cabinets cut short.
 #include "CommonApi.h"
-#include "FileTree.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,7 @@
 // The RAR interface over generated RAR 4 and RAR 5 archives: header fields, extraction through the safe writer,
 // the data callback, tests with a wrong CRC, and encrypted entries that are reported but never written.
 #include "RarApi.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,11 +53,7 @@ int CountingProc(unsigned char*, int32_t size)
     return g_answer;
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+QByteArray ReadAll(const QString& path) { return ReadFile(path, "<missing>"); }
 
 }  // namespace
 
@@ -70,7 +67,7 @@ private slots:
         // RAR 5 keeps UTC times; the DOS stamp is local time, so the zone is fixed here.
         qputenv("TZ", "UTC");
         tzset();
-        QVERIFY(api_.load());
+        QVERIFY(api_.complete());
     }
 
     void headers_data()
@@ -97,7 +94,7 @@ private slots:
             if (!e.data.isNull())
                 QCOMPARE(hdr.FileCrc, Crc(e.data));
             QCOMPARE(QByteArray(hdr.ArchiveName), RarFixture(fixture));
-            QCOMPARE(api_.process(h, RAR_SKIP, "", ""), 0);
+            QCOMPARE(api_.processFile(h, RAR_SKIP, "", ""), 0);
         }
         QCOMPARE(api_.readHeader(h, &hdr), int(RAR_END_ARCHIVE));
         QCOMPARE(api_.close(h), 0);
@@ -139,9 +136,9 @@ private slots:
                 continue;
             // As the program calls it: no folder, the destination name is the output folder and the entry name.
             if (folderArgument)
-                QCOMPARE(api_.process(h, RAR_EXTRACT, folder.constData(), nullptr), 0);
+                QCOMPARE(api_.processFile(h, RAR_EXTRACT, folder.constData(), nullptr), 0);
             else
-                QCOMPARE(api_.process(h, RAR_EXTRACT, "", folder + hdr.EntryName), 0);
+                QCOMPARE(api_.processFile(h, RAR_EXTRACT, "", folder + hdr.EntryName), 0);
             expectedBytes += e.data.size();
         }
         QCOMPARE(index, plain.size());
@@ -174,7 +171,7 @@ private slots:
         int result = -1;
         while (api_.readHeader(h, &hdr) == 0)
             if (QByteArray(hdr.EntryName) == "big.txt")
-                result = api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/big.txt");
+                result = api_.processFile(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/big.txt");
         api_.close(h);
         g_answer = 1;
         QVERIFY(result != 0 && result != -1);
@@ -195,7 +192,7 @@ private slots:
             QCOMPARE(api_.readHeader(h, &hdr), 0);
             QCOMPARE(QByteArray(hdr.EntryName), QByteArray("limerick"));
             QCOMPARE(hdr.UnpackedSize, uint64_t(191));
-            QCOMPARE(api_.process(h, op, "", QFile::encodeName(out.path()) + "/limerick"), 0);
+            QCOMPARE(api_.processFile(h, op, "", QFile::encodeName(out.path()) + "/limerick"), 0);
             QCOMPARE(api_.readHeader(h, &hdr), int(RAR_END_ARCHIVE));
             api_.close(h);
         }
@@ -223,7 +220,7 @@ private slots:
         RarEntryHeader hdr;
         QList<int> results;
         while (api_.readHeader(h, &hdr) == 0)
-            results << api_.process(h, RAR_TEST, "", hdr.EntryName);
+            results << api_.processFile(h, RAR_TEST, "", hdr.EntryName);
         api_.close(h);
         QCOMPARE(results, (QList<int>{0, RAR_BAD_DATA, 0}));
 
@@ -231,7 +228,7 @@ private slots:
         QTemporaryDir out;
         h = api_.openArchive(RarFixture(fixture), RAR_OPEN_EXTRACT);
         while (api_.readHeader(h, &hdr) == 0)
-            api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName);
+            api_.processFile(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName);
         api_.close(h);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"one.txt", "three.txt"}));
     }
@@ -259,7 +256,7 @@ private slots:
             QCOMPARE(api_.readHeader(h, &hdr), 0);
             const bool secret = i == secretIndex;
             QCOMPARE(bool(hdr.Flags & RAR_ENTRY_ENCRYPTED), secret);
-            QCOMPARE(api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName),
+            QCOMPARE(api_.processFile(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName),
                      secret ? int(RAR_BAD_PASSWORD) : 0);
         }
         api_.close(h);
@@ -289,7 +286,7 @@ private slots:
             const bool folder = !QByteArray(hdr.EntryName).endsWith(".txt");
             QCOMPARE(bool(hdr.Attributes & RAR_ATTR_DIRECTORY), folder);
             QCOMPARE(hdr.Attributes & 0x01u, 0u);  // writable by the owner: not read-only
-            api_.process(h, RAR_SKIP, "", "");
+            api_.processFile(h, RAR_SKIP, "", "");
             ++count;
         }
         api_.close(h);
@@ -306,7 +303,7 @@ private slots:
         QStringList names;
         while (api_.readHeader(h, &hdr) == 0) {
             names << QString::fromUtf8(hdr.EntryName);
-            QCOMPARE(api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName), 0);
+            QCOMPARE(api_.processFile(h, RAR_EXTRACT, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName), 0);
         }
         api_.close(h);
         QCOMPARE(names, (QStringList{QStringLiteral("表示/x.txt"), QStringLiteral("日本語.txt")}));
@@ -338,9 +335,9 @@ private slots:
         RarEntryHeader hdr;
         QCOMPARE(api_.readHeader(0, &hdr), int(RAR_BAD_CALL));
         intptr_t h = api_.openArchive(RarFixture("plain4.rar"), RAR_OPEN_LIST);
-        QCOMPARE(api_.process(h, RAR_SKIP, "", ""), int(RAR_BAD_CALL));  // no header read yet
+        QCOMPARE(api_.processFile(h, RAR_SKIP, "", ""), int(RAR_BAD_CALL));  // no header read yet
         QCOMPARE(api_.readHeader(h, &hdr), 0);
-        QCOMPARE(api_.process(h, RAR_EXTRACT, "", "/tmp/x"), int(RAR_BAD_CALL));  // opened for listing
+        QCOMPARE(api_.processFile(h, RAR_EXTRACT, "", "/tmp/x"), int(RAR_BAD_CALL));  // opened for listing
         api_.close(h);
     }
 };

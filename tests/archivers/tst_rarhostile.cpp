@@ -1,6 +1,6 @@
 // Hostile RAR archives: names that climb out of the output folder, absolute names, a symbolic link planted in the
 // output folder, and an archive cut short. Nothing may be written outside the folder, nor a half file inside.
-#include "FileTree.h"
+#include "TestFiles.h"
 #include "RarApi.h"
 
 #include <QDir>
@@ -23,7 +23,7 @@ class TestRarHostile : public QObject {
         RarEntryHeader hdr;
         int r;
         while ((r = api_.readHeader(h, &hdr)) == 0)
-            results[hdr.EntryName] = api_.process(h, RAR_EXTRACT, "", QFile::encodeName(out) + "/" + hdr.EntryName);
+            results[hdr.EntryName] = api_.processFile(h, RAR_EXTRACT, "", QFile::encodeName(out) + "/" + hdr.EntryName);
         if (lastRead)
             *lastRead = r;
         api_.close(h);
@@ -31,7 +31,7 @@ class TestRarHostile : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(api_.load()); }
+    void initTestCase() { QVERIFY(api_.complete()); }
 
     void traversal_data()
     {

@@ -1,6 +1,7 @@
 // Deleting ZIP entries through zip32j.so: the survivors' compressed bytes stay as they were, names are whole
 // paths, and a call that deletes nothing leaves the archive byte for byte.
 #include "CommonApi.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,11 +44,6 @@ QList<Raw> RawEntries(const QString& path)
     return out;
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -129,11 +125,11 @@ private slots:
         QFETCH(QByteArray, names);
         QFETCH(int, expected);
         const QString path = Copy();
-        const QByteArray before = Bytes(path);
+        const QByteArray before = ReadFile(path);
         if (names.startsWith("@RESPONSE:"))
             names = "@" + Quoted(Response(names.mid(10)));
         QCOMPARE(zip_.run("-d " + Quoted(path) + " " + names), expected);
-        QCOMPARE(Bytes(path), before);
+        QCOMPARE(ReadFile(path), before);
     }
 
     void deleteEveryEntryKeepsAnEmptyArchive()
@@ -178,7 +174,7 @@ private slots:
             }
             QCOMPARE(zip_close(za), 0);
         }
-        const QByteArray before = Bytes(path);
+        const QByteArray before = ReadFile(path);
         const intptr_t window = whileWriting ? 0x5151 : 0x5150;
         auto stopAll = [](intptr_t, uint32_t, uint32_t, ArcExtractInfo*) -> int16_t { return 0; };
         auto stopWriting = [](intptr_t, uint32_t, uint32_t state, ArcExtractInfo*) -> int16_t {
@@ -188,7 +184,7 @@ private slots:
         const int rc = zip_.run("-d " + Quoted(path) + " a.txt", nullptr, window);
         zip_.fn<ArcKillOwnerWindowExFn>("KillOwnerWindowEx")(window);
         QCOMPARE(rc, int(ARC_ERR_STOPPED));
-        QCOMPARE(Bytes(path), before);
+        QCOMPARE(ReadFile(path), before);
         QCOMPARE(QDir(tmp_.path()).entryList({"*three*"}, QDir::Files | QDir::Hidden), QStringList{"three.zip"});
     }
 
@@ -201,9 +197,9 @@ private slots:
         CommonApi alone;
         QVERIFY(alone.load(QFile::encodeName(copy), "Zip"));
         const QString path = Copy();
-        const QByteArray before = Bytes(path);
+        const QByteArray before = ReadFile(path);
         QCOMPARE(alone.run("-d " + Quoted(path) + " a.txt"), int(ARC_ERR_CANNOT_OPEN));
-        QCOMPARE(Bytes(path), before);
+        QCOMPARE(ReadFile(path), before);
     }
 };
 

@@ -11,6 +11,9 @@
 #include "forms/ImageList.h"
 #include "forms/ListView.h"
 
+#include "DosDates.h"
+#include "TestFiles.h"
+
 // One listing into a fresh list view, as the main window makes it.
 struct Listing {
     ListView lv;
@@ -67,28 +70,16 @@ public:
     }
     QStringList Calls() const
     {
-        QFile f(dir_.filePath("calls.log"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(ReadFile(dir_.filePath("calls.log"))).split(u'\n', Qt::SkipEmptyParts);
     }
     // A fake archive; each entry is "name\tunpacked\tpacked\tcrc\tratio\tdate\ttime\tattrtext\tattrword".
     QString Archive(const QStringList& entries, const QString& name = QStringLiteral("a.arc"))
     {
         return File(name, "FAKEARC\n" + entries.join(u'\n').toUtf8() + (entries.isEmpty() ? "" : "\n"));
     }
-    QString File(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(dir_.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
+    QString File(const QString& name, const QByteArray& bytes) { return WriteFile(dir_.filePath(name), bytes); }
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
 private:
     QTemporaryDir dir_;
 };
-
-constexpr uint16_t DosDate(int y, int m, int d) { return uint16_t((y - 1980) << 9 | m << 5 | d); }
-constexpr uint16_t DosTime(int h, int m, int s) { return uint16_t(h << 11 | m << 5 | s / 2); }

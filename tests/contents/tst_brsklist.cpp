@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,10 +37,7 @@ private slots:
         };
         track(0, 3, "DATA", 0);
         track(1, 2, "AUDIO", 9);
-        QFile f(dir.filePath("disc.fcd"));
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(image) == image.size());
-        f.close();
-        QCOMPARE(QString::fromUtf8(Run(f.fileName(), 0)),
+        QCOMPARE(QString::fromUtf8(Run(WriteFile(dir.filePath("disc.fcd"), image), 0)),
                  QStringLiteral("トラック名\tトラックの種類\t開始セクタ\t終了セクタ\t\n"
                                 "DATA\tデータトラック\t0\t1\t\n"
                                 "AUDIO\tオーディオトラック\t9\t10\t\n"));
@@ -62,11 +61,8 @@ private slots:
     void fileWithoutListing()
     {
         QTemporaryDir dir;
-        QFile f(dir.filePath("plain.txt"));
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("just text\n") > 0);
-        f.close();
         QByteArray err;
-        QCOMPARE(Run(f.fileName(), 2, &err), QByteArray());
+        QCOMPARE(Run(WriteFile(dir.filePath("plain.txt"), "just text\n"), 2, &err), QByteArray());
         QVERIFY2(err.contains("type: 0"), err.constData());
     }
 };

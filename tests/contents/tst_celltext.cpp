@@ -2,6 +2,8 @@
 
 #include "contents/CellText.h"
 
+#include "DosDates.h"
+
 using namespace CellText;
 
 class TstCellText : public QObject {
@@ -82,8 +84,8 @@ private slots:
         QTest::addColumn<uint>("date");
         QTest::addColumn<uint>("time");
         QTest::addColumn<QString>("text");
-        const auto d = [](int y, int m, int day) { return uint((y - 1980) << 9 | m << 5 | day); };
-        const auto t = [](int h, int m, int s) { return uint(h << 11 | m << 5 | s / 2); };
+        const auto d = [](int y, int m, int day) { return uint(DosDate(y, m, day)); };
+        const auto t = [](int h, int m, int s) { return uint(DosTime(h, m, s)); };
         QTest::newRow("zero date") << 0u << 0u << "1601/01/01 00:00:00";
         QTest::newRow("midnight") << d(2003, 5, 17) << 0u << "2003/05/17 00:00:00";
         QTest::newRow("ordinary") << d(2003, 5, 17) << t(13, 4, 58) << "2003/05/17 13:04:58";

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "LittleEndianFields.h"
 #include "ListingTestSupport.h"
 #include "TestIconTheme.h"
 #include "platform/MessageBox.h"
@@ -15,12 +16,6 @@ QByteArray Szdd(uint32_t expanded, qsizetype payload)
         b += char((expanded >> (8 * i)) & 0xFF);
     b += QByteArray(payload, 'x');
     return b;
-}
-
-void PutLe32(QByteArray& b, qsizetype at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
 // A track record: start and end sector, type, then the name and its 0 byte.

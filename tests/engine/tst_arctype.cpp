@@ -4,7 +4,7 @@
 #include "engine/FileFacts.h"
 #include "platform/ArchiverLoader.h"
 
-#include "EngineTestFiles.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +50,7 @@ class TestArcType : public QObject {
     QTemporaryDir dir_;
     QTemporaryDir empty_;
 
-    QString Make(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir_.filePath(name), bytes); }
+    QString Make(const QString& name, const QByteArray& bytes) { return WriteFile(dir_.filePath(name), bytes); }
 
     void UseLibraries(bool present)
     {
@@ -225,7 +225,7 @@ private slots:
         UseLibraries(true);
         const QString fifo = dir_.filePath("pipe.001");
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        WriteTestFile(dir_.filePath("pipe.002"), "x");
+        WriteFile(dir_.filePath("pipe.002"), "x");
         QCOMPARE(int(ClassMdl::GetSplitType(fifo)), 0);
         QCOMPARE(int(ClassMdl::GetArcType(fifo, 0, 131072)), 201);
         QCOMPARE(ClassMdl::GetExeComment(fifo), QString());

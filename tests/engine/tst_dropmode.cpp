@@ -47,11 +47,7 @@ private slots:
 private:
     QString fixture(const QString& name) const { return QStringLiteral(BRSK_FIXTURES_DIR "/") + name; }
     void settings(int mode, int path = 4, const QString& extra = QString());
-    static QByteArray read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    static QByteArray read(const QString& path) { return ReadFile(path, "<missing>"); }
     QTemporaryDir dir_;
     QString out_;
 };

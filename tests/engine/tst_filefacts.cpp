@@ -3,7 +3,7 @@
 #include "engine/FileFacts.h"
 #include "platform/MessageBox.h"
 
-#include "EngineTestFiles.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@ class TestFileFacts : public QObject {
 
     QTemporaryDir dir_;
 
-    QString Write(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir_.filePath(name), bytes); }
+    QString Write(const QString& name, const QByteArray& bytes) { return WriteFile(dir_.filePath(name), bytes); }
 
 private slots:
     void write_text_file_data()
@@ -57,7 +57,7 @@ private slots:
             QCOMPARE(recorder.calls[0].title, QStringLiteral("BrskSrc"));
         }
         // Exactly the text in UTF-8: no byte-order mark, no line end added, nothing of the former content left.
-        QCOMPARE(ReadTestFile(path), replaced ? text.toUtf8() : former);
+        QCOMPARE(ReadFile(path), replaced ? text.toUtf8() : former);
     }
 
     void write_into_missing_folder_shows_the_error()

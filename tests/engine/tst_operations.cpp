@@ -43,11 +43,7 @@ private slots:
 
 private:
     QTemporaryDir dir_;
-    static QByteArray read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    static QByteArray read(const QString& path) { return ReadFile(path, "<missing>"); }
 };
 
 void TstOperations::init()

@@ -3,7 +3,8 @@
 #include "engine/FileFacts.h"
 #include "platform/PeVersionInfo.h"
 
-#include "EngineTestFiles.h"
+#include "LittleEndianFields.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -11,20 +12,6 @@
 #include <QTest>
 
 namespace {
-
-void Put16(QByteArray& b, qsizetype at, uint16_t v)
-{
-    if (b.size() < at + 2)
-        b.resize(at + 2, '\0');
-    b[at] = char(v & 0xFF);
-    b[at + 1] = char(v >> 8);
-}
-
-void Put32(QByteArray& b, qsizetype at, uint32_t v)
-{
-    Put16(b, at, uint16_t(v));
-    Put16(b, at + 2, uint16_t(v >> 16));
-}
 
 void Pad4(QByteArray& b)
 {
@@ -46,9 +33,9 @@ QByteArray Node(const QString& key, const QByteArray& value, uint16_t valueLengt
         Pad4(n);
         n.append(child);
     }
-    Put16(n, 0, uint16_t(n.size()));
-    Put16(n, 2, valueLength);
-    Put16(n, 4, text ? 1 : 0);
+    PutLe16(n, 0, uint16_t(n.size()));
+    PutLe16(n, 2, valueLength);
+    PutLe16(n, 4, text ? 1 : 0);
     return n;
 }
 
@@ -75,10 +62,10 @@ struct BlockSpec {
 QByteArray VersionBlock(const BlockSpec& spec)
 {
     QByteArray fixed(52, '\0');
-    Put32(fixed, 0, 0xFEEF04BD);
+    PutLe32(fixed, 0, 0xFEEF04BD);
     QByteArray translation;
-    Put16(translation, 0, spec.language);
-    Put16(translation, 2, spec.codePage);
+    PutLe16(translation, 0, spec.language);
+    PutLe16(translation, 2, spec.codePage);
     const QByteArray stringTable = Node(spec.table, {}, 0, true, spec.strings);
     const QByteArray stringInfo = Node(QStringLiteral("StringFileInfo"), {}, 0, true, {stringTable});
     const QByteArray var = Node(QStringLiteral("Translation"), translation, 4, false);
@@ -92,43 +79,43 @@ QByteArray PeFile(const QByteArray& block, bool pe32plus = false, bool withResou
     QByteArray f(0x200, '\0');
     f[0] = 'M';
     f[1] = 'Z';
-    Put32(f, 0x3C, 0x40);
+    PutLe32(f, 0x3C, 0x40);
     f.replace(0x40, 4, QByteArray("PE\0\0", 4));
     const qsizetype coff = 0x44;
-    Put16(f, coff, pe32plus ? 0x8664 : 0x14C);
-    Put16(f, coff + 2, 1);
+    PutLe16(f, coff, pe32plus ? 0x8664 : 0x14C);
+    PutLe16(f, coff + 2, 1);
     const uint16_t optionalSize = pe32plus ? 240 : 224;
-    Put16(f, coff + 16, optionalSize);
+    PutLe16(f, coff + 16, optionalSize);
     const qsizetype opt = coff + 20;
-    Put16(f, opt, pe32plus ? 0x20B : 0x10B);
+    PutLe16(f, opt, pe32plus ? 0x20B : 0x10B);
     const qsizetype countAt = opt + (pe32plus ? 108 : 92);
-    Put32(f, countAt, 16);
+    PutLe32(f, countAt, 16);
 
     QByteArray rsrc(0x58, '\0');
-    Put16(rsrc, 0x0E, 1);
-    Put32(rsrc, 0x10, 16);
-    Put32(rsrc, 0x14, 0x80000000u | 0x18);
-    Put16(rsrc, 0x18 + 0x0E, 1);
-    Put32(rsrc, 0x18 + 0x10, 1);
-    Put32(rsrc, 0x18 + 0x14, 0x80000000u | 0x30);
-    Put16(rsrc, 0x30 + 0x0E, 1);
-    Put32(rsrc, 0x30 + 0x10, 0x411);
-    Put32(rsrc, 0x30 + 0x14, 0x48);
-    Put32(rsrc, 0x48, 0x1000 + 0x58);
-    Put32(rsrc, 0x4C, uint32_t(block.size()));
+    PutLe16(rsrc, 0x0E, 1);
+    PutLe32(rsrc, 0x10, 16);
+    PutLe32(rsrc, 0x14, 0x80000000u | 0x18);
+    PutLe16(rsrc, 0x18 + 0x0E, 1);
+    PutLe32(rsrc, 0x18 + 0x10, 1);
+    PutLe32(rsrc, 0x18 + 0x14, 0x80000000u | 0x30);
+    PutLe16(rsrc, 0x30 + 0x0E, 1);
+    PutLe32(rsrc, 0x30 + 0x10, 0x411);
+    PutLe32(rsrc, 0x30 + 0x14, 0x48);
+    PutLe32(rsrc, 0x48, 0x1000 + 0x58);
+    PutLe32(rsrc, 0x4C, uint32_t(block.size()));
     rsrc.append(block);
     Pad4(rsrc);
 
     if (withResource) {
-        Put32(f, countAt + 4 + 2 * 8, 0x1000);
-        Put32(f, countAt + 4 + 2 * 8 + 4, uint32_t(rsrc.size()));
+        PutLe32(f, countAt + 4 + 2 * 8, 0x1000);
+        PutLe32(f, countAt + 4 + 2 * 8 + 4, uint32_t(rsrc.size()));
     }
     const qsizetype section = opt + optionalSize;
     f.replace(section, 6, ".rsrc\0");
-    Put32(f, section + 8, uint32_t(rsrc.size()));
-    Put32(f, section + 12, 0x1000);
-    Put32(f, section + 16, uint32_t(rsrc.size()));
-    Put32(f, section + 20, 0x200);
+    PutLe32(f, section + 8, uint32_t(rsrc.size()));
+    PutLe32(f, section + 12, 0x1000);
+    PutLe32(f, section + 16, uint32_t(rsrc.size()));
+    PutLe32(f, section + 20, 0x200);
     f.resize(0x200, '\0');
     return f + rsrc;
 }
@@ -140,7 +127,7 @@ class TestPeVersion : public QObject {
 
     QTemporaryDir dir_;
 
-    QString Write(const QString& name, const QByteArray& bytes) { return WriteTestFile(dir_.filePath(name), bytes); }
+    QString Write(const QString& name, const QByteArray& bytes) { return WriteFile(dir_.filePath(name), bytes); }
 
 private slots:
     void product_name_data()
@@ -219,7 +206,7 @@ private slots:
         QByteArray block = VersionBlock(spec);
         QVERIFY(platform::QueryVersionString(block, "041104B0", "ProductName").has_value());
         QByteArray oversized = block;
-        Put16(oversized, 0, 0xFFFF);
+        PutLe16(oversized, 0, 0xFFFF);
         QCOMPARE(platform::QueryVersionString(oversized, "041104B0", "ProductName").value_or(QString()),
                  QStringLiteral("Good"));
         QVERIFY(!platform::QueryVersionTranslation(QByteArray("\x06\x00\x00\x00\x00\x00", 6)).has_value());

@@ -6,7 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/WindowHandle.h"
 
-#include "EngineTestFiles.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +75,7 @@ class TestSplitSets : public QObject {
                 QDir().mkpath(dir + name);
                 continue;
             }
-            WriteTestFile(dir + name, bytes);
+            WriteFile(dir + name, bytes);
         }
         return dir;
     }
@@ -277,7 +277,7 @@ private slots:
             set.strFileName(dir + selected);
             set.strOutPut(out);
             RunJoiner(set, code);
-            QVERIFY(ReadTestFile(out) == joined);
+            QVERIFY(ReadFile(out) == joined);
         }
         platform::UnregisterWindow(handle);
         QCOMPARE(int(boxes.calls.size()), 0);
@@ -358,7 +358,7 @@ private slots:
         set.strOutPut(out);
         set.FileCombineJydiv1();
         QCOMPARE(int(boxes.calls.size()), 1);
-        QCOMPARE(ReadTestFile(out), QByteArray("former contents"));
+        QCOMPARE(ReadFile(out), QByteArray("former contents"));
     }
 
     void join_into_a_missing_folder_fails_cleanly()

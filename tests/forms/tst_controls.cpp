@@ -10,6 +10,8 @@
 #include "services/ControlHelpers.h"
 #include "services/PathText.h"
 
+#include "TestFiles.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -28,11 +30,8 @@ void MakeFolders(const QString& root, const QStringList& names)
 
 void MakeFiles(const QString& folder, const QStringList& names)
 {
-    for (const QString& n : names) {
-        QFile f(folder + QLatin1Char('/') + n);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("x");
-    }
+    for (const QString& n : names)
+        WriteFile(folder + QLatin1Char('/') + n, "x");
 }
 
 }

@@ -1,6 +1,7 @@
 // The selection road on real files: type, status text, enabled commands, caption count and contents; the folder
 // poll; busy mode.
 #include "MainWindowTestSupport.h"
+#include "TestFiles.h"
 
 #include "engine/Operations.h"
 #include "forms/DriveList.h"
@@ -46,13 +47,6 @@ QString EditOff(frmMain* w)
 
 void Copy(const QString& from, const QString& to) { QVERIFY(QFile::copy(from, to)); }
 
-void Write(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 }
 
 class TestSelection : public QObject {
@@ -92,10 +86,10 @@ void TestSelection::initTestCase()
     Copy(fx + "/zip/deflate.zip", files_ + "/deflate.zip");
     Copy(fx + "/tar/sample.tar", files_ + "/sample.tar");
     Copy(fx + "/hostile/lzh-truncated.lzh", files_ + "/truncated.lzh");
-    Write(files_ + "/empty.dat", QByteArray());
-    Write(files_ + "/readme.txt", "just some text\n");
-    Write(files_ + "/part.001", QByteArray(100, 'a'));
-    Write(files_ + "/part.002", QByteArray(50, 'b'));
+    WriteFile(files_ + "/empty.dat", QByteArray());
+    WriteFile(files_ + "/readme.txt", "just some text\n");
+    WriteFile(files_ + "/part.001", QByteArray(100, 'a'));
+    WriteFile(files_ + "/part.002", QByteArray(50, 'b'));
 }
 
 void TestSelection::init()
@@ -197,7 +191,7 @@ void TestSelection::vanishedFileResets()
     frmMain* w = frmMain::Instance();
     SelectFile(w, files_, "deflate.zip");
     QCOMPARE(ClassMdl::CurrentFileType, 2);
-    Write(files_ + "/brief.lzh", "short-lived");
+    WriteFile(files_ + "/brief.lzh", "short-lived");
     w->File1->Refresh();
     const int row = FuncMdl::LbFindString(w->File1, "brief.lzh");
     QVERIFY(row >= 0);
@@ -276,7 +270,7 @@ void TestSelection::folderPollAfterRenameAndDelete()
     const QString folder = tmp_.path() + "/poll-rename";
     QVERIFY(QDir().mkpath(folder));
     Copy(files_ + "/lh6.lzh", folder + "/old.lzh");
-    Write(folder + "/other.txt", "x");
+    WriteFile(folder + "/other.txt", "x");
     frmMain* w = frmMain::Instance();
     SelectFile(w, folder, "old.lzh");
     QCOMPARE(w->Label1->text(), folder + "/old.lzh");
@@ -304,14 +298,14 @@ void TestSelection::folderPollKeepsSelectionOnOtherChanges()
     Copy(files_ + "/lh6.lzh", folder + "/keep.lzh");
     frmMain* w = frmMain::Instance();
     SelectFile(w, folder, "keep.lzh");
-    Write(folder + "/arrived.txt", "x");
+    WriteFile(folder + "/arrived.txt", "x");
     w->TFile_Timer();
     QCOMPARE(w->File1->ListCount(), 2);
     QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 1);
     QVERIFY(w->File1->Selected(FuncMdl::LbFindString(w->File1, "keep.lzh")));
     QCOMPARE(w->Label1->text(), folder + "/keep.lzh");
     // The next change is seen from the same row: the file stays selected poll after poll.
-    Write(folder + "/later.txt", "x");
+    WriteFile(folder + "/later.txt", "x");
     w->TFile_Timer();
     QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 1);
     QCOMPARE(w->File1->ListIndex(), FuncMdl::LbFindString(w->File1, "keep.lzh"));
@@ -319,7 +313,7 @@ void TestSelection::folderPollKeepsSelectionOnOtherChanges()
 
     // Two selected files and a change: the selection goes and the window is reset.
     w->File1->SetSelected(FuncMdl::LbFindString(w->File1, "arrived.txt"), true);
-    Write(folder + "/third.txt", "x");
+    WriteFile(folder + "/third.txt", "x");
     w->TFile_Timer();
     QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 0);
     QCOMPARE(w->Label1->text(), QString());
@@ -336,7 +330,7 @@ void TestSelection::folderPollFolderDeleted()
     QCOMPARE(w->Dir1->Path(), parent);
     QCOMPARE(w->File1->Path(), parent);
     // The new folder is watched: a change there is seen.
-    Write(parent + "/seen.txt", "x");
+    WriteFile(parent + "/seen.txt", "x");
     w->TFile_Timer();
     QVERIFY(FuncMdl::LbFindString(w->File1, "seen.txt") >= 0);
 }

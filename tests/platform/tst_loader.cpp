@@ -1,5 +1,7 @@
 #include "platform/ArchiverLoader.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,9 +25,7 @@ private slots:
     {
         QVERIFY(empty_.isValid() && junk_.isValid());
         // A file with the right name that is no shared object.
-        QFile f(junk_.filePath(QStringLiteral("fakearc32.so")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not an ELF file");
+        WriteFile(junk_.filePath(QStringLiteral("fakearc32.so")), "not an ELF file");
     }
 
     void fileNames_data()

@@ -1,6 +1,8 @@
 #include "platform/ProfileFile.h"
 #include "platform/SettingsLocation.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,19 +19,6 @@ using platform::ReadProfileString;
 using platform::WriteProfileString;
 
 namespace {
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Write {
     QString section, key, value;
@@ -90,7 +79,7 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        WriteBytes(path_, content);
+        WriteFile(path_, content);
         QCOMPARE(ReadProfileString(path_, section, key, QStringLiteral("<default>")), expected);
     }
 
@@ -141,9 +130,9 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QList<Write>, writes);
         QFETCH(QByteArray, after);
-        if (before != "<none>") WriteBytes(path_, before);
+        if (before != "<none>") WriteFile(path_, before);
         for (const Write& w : writes) QVERIFY(WriteProfileString(path_, w.section, w.key, w.value));
-        QCOMPARE(ReadBytes(path_), after);
+        QCOMPARE(ReadFile(path_), after);
         for (const Write& w : writes)
             if (!w.value.trimmed().isEmpty())
                 QCOMPARE(ReadProfileString(path_, w.section, w.key, "?").isEmpty(), false);
@@ -159,19 +148,19 @@ private slots:
 
     void refusedWriteAnswersFalse()
     {
-        WriteBytes(dir_.filePath("plainfile"), "x");
+        WriteFile(dir_.filePath("plainfile"), "x");
         QCOMPARE(WriteProfileString(dir_.filePath("plainfile/p.ini"), "S", "k", "v"), false);
     }
 
     void keepsModeAndLink()
     {
-        WriteBytes(path_, "[S]\nk=1\n");
+        WriteFile(path_, "[S]\nk=1\n");
         QVERIFY(::chmod(QFile::encodeName(path_).constData(), 0640) == 0);
         const QString link = dir_.filePath(QStringLiteral("link.ini"));
         QVERIFY(QFile::link(path_, link));
         QVERIFY(WriteProfileString(link, "S", "k", "2"));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(ReadBytes(path_), QByteArray("[S]\nk=2\n"));
+        QCOMPARE(ReadFile(path_), QByteArray("[S]\nk=2\n"));
         QCOMPARE(QFileInfo(path_).permissions() & 0x7777,
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
         QFile::remove(link);
@@ -196,9 +185,9 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, value);
-        WriteBytes(path_, "[S]\nk=1\n");
+        WriteFile(path_, "[S]\nk=1\n");
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, WriteProfileString(path_, section, key, value));
-        QCOMPARE(ReadBytes(path_), QByteArray("[S]\nk=1\n"));
+        QCOMPARE(ReadFile(path_), QByteArray("[S]\nk=1\n"));
     }
 
     // A writer killed at any moment leaves the old or the new file whole.
@@ -206,7 +195,7 @@ private slots:
     {
         const QByteArray big(4000, 'z');
         for (int round = 0; round < 20; ++round) {
-            WriteBytes(path_, "[S]\nk=" + big + "\n");
+            WriteFile(path_, "[S]\nk=" + big + "\n");
             const pid_t child = ::fork();
             QVERIFY(child >= 0);
             if (child == 0) {
@@ -215,7 +204,7 @@ private slots:
             ::usleep(1000 + 500 * round);
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
-            const QByteArray now = ReadBytes(path_);
+            const QByteArray now = ReadFile(path_);
             const bool whole = now == "[S]\nk=" + big + "\n" || now == "[S]\nk=" + QByteArray(4000, 'a') + "\n"
                                || now == "[S]\nk=" + QByteArray(4000, 'b') + "\n";
             QVERIFY2(whole, now.left(40).constData());
@@ -232,7 +221,7 @@ private slots:
         QVERIFY(QDir().mkpath(program + QStringLiteral("/Brosskandelar.ini")));   // a folder of that name
         QCOMPARE(platform::SettingsFilePathFor(program + u'/', config + u'/'), inConfig);
         QVERIFY(QDir(program).rmdir(QStringLiteral("Brosskandelar.ini")));
-        WriteBytes(program + QStringLiteral("/Brosskandelar.ini"), "");
+        WriteFile(program + QStringLiteral("/Brosskandelar.ini"), "");
         QCOMPARE(platform::SettingsFilePathFor(program, config), program + QStringLiteral("/Brosskandelar.ini"));
 
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");

@@ -1,5 +1,7 @@
 #include "services/FileSystem.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,13 +15,6 @@
 using namespace FuncMdl;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& data = "x")
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(data);
-}
 
 QStringList Listing(const QString& folder)
 {
@@ -55,7 +50,7 @@ private slots:
     void pathExists()
     {
         QFETCH(QString, relative);
-        WriteFile(Root() + "f.txt");
+        WriteFile(Root() + "f.txt", "x");
         QDir().mkpath(Root() + "d");
         QFile::link(Root() + "no-such-target", Root() + "dangling");
         const QString path = relative == u"@" ? QStringLiteral("/") : relative.isEmpty() ? QString() : Root() + relative;
@@ -95,12 +90,12 @@ private slots:
 
         const QString top = Root() + "top/";
         QDir().mkpath(top + "sub/deep/.hiddendir");
-        WriteFile(top + "plain.txt");
-        WriteFile(top + ".hidden");
-        WriteFile(top + "readonly.txt");
+        WriteFile(top + "plain.txt", "x");
+        WriteFile(top + ".hidden", "x");
+        WriteFile(top + "readonly.txt", "x");
         QFile::setPermissions(top + "readonly.txt", QFile::ReadOwner);
-        WriteFile(top + "sub/deep/.hiddendir/x");
-        WriteFile(top + "sub/deep/ro.bin");
+        WriteFile(top + "sub/deep/.hiddendir/x", "x");
+        WriteFile(top + "sub/deep/ro.bin", "x");
         QFile::setPermissions(top + "sub/deep/ro.bin", QFile::ReadOwner);
         QFile::link(outside.path() + "/precious.txt", top + "link-to-file");
         QFile::link(outside.path() + "/folder", top + "sub/link-to-folder");
@@ -119,7 +114,7 @@ private slots:
     void deleteFolderContents_folderIsLinkOrMissing()
     {
         QTemporaryDir outside;
-        WriteFile(outside.path() + "/precious.txt");
+        WriteFile(outside.path() + "/precious.txt", "x");
         QFile::link(outside.path(), Root() + "linked");
         DeleteFolderContents(Root() + "linked/*.*");
         QVERIFY(QFileInfo(outside.path() + "/precious.txt").isFile());
@@ -140,9 +135,9 @@ private slots:
     void deleteFileIfExists()
     {
         QFETCH(QString, name);
-        WriteFile(Root() + "del.txt");
-        WriteFile(Root() + ".del");
-        WriteFile(Root() + "target.txt");
+        WriteFile(Root() + "del.txt", "x");
+        WriteFile(Root() + ".del", "x");
+        WriteFile(Root() + "target.txt", "x");
         QDir().mkpath(Root() + "dir");
         QFile::link(Root() + "target.txt", Root() + "link");
         QTEST(DeleteFileIfExists(Root() + name), "answer");
@@ -155,7 +150,7 @@ private slots:
         if (::geteuid() == 0)
             QSKIP("root may delete in a read-only folder");
         QDir().mkpath(Root() + "locked");
-        WriteFile(Root() + "locked/f");
+        WriteFile(Root() + "locked/f", "x");
         ::chmod(QFile::encodeName(Root() + "locked").constData(), 0555);
         QVERIFY(!DeleteFileIfExists(Root() + "locked/f"));
         ::chmod(QFile::encodeName(Root() + "locked").constData(), 0755);
@@ -165,7 +160,7 @@ private slots:
     {
         QDir().mkpath(Root() + "empty");
         QDir().mkpath(Root() + "full");
-        WriteFile(Root() + "full/f");
+        WriteFile(Root() + "full/f", "x");
         QVERIFY(RemoveFolder(Root() + "empty/"));
         QVERIFY(!QFileInfo::exists(Root() + "empty"));
         QVERIFY(!RemoveFolder(Root() + "full/"));

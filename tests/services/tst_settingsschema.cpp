@@ -3,6 +3,8 @@
 #include "services/PathText.h"
 #include "services/SettingsSchema.h"
 
+#include "TestSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,21 +17,6 @@ using Key = ss::Key;
 Q_DECLARE_METATYPE(const SettingsSchema::Key*)
 
 namespace {
-
-QByteArray IniBytes()
-{
-    QFile f(platform::SettingsFilePath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void PutIni(const QByteArray& bytes)
-{
-    const QString path = platform::SettingsFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 void Store(const Key& key, const QString& text)
 {
@@ -171,7 +158,7 @@ private slots:
         ss::WriteText(ss::Gene_01::UserLogoPath, QString());
         ss::WriteText(ss::ListFile::ListFileBufSize, QString());
         ss::WriteText(ss::ExamFile::ExamFilePath, QString());
-        QCOMPARE(IniBytes(), QByteArray("[Main]\nComboTxt= \nLastDir=\n[Gene_02]\nUserDropPath= \n[Gene_01]\nUserLogoPath=\n"
+        QCOMPARE(ReadTestSettings(), QByteArray("[Main]\nComboTxt= \nLastDir=\n[Gene_02]\nUserDropPath= \n[Gene_01]\nUserLogoPath=\n"
                                         "[ListFile]\nListFileBufSize= \n[ExamFile]\nExamFilePath= \n"));
         QCOMPARE(ss::ReadText(ss::Main::ComboTxt), QString());
         QCOMPARE(ss::ExamFileFolder(), FuncMdl::GetAppPath());
@@ -184,7 +171,7 @@ private slots:
     void numberedLists()
     {
         ss::WriteList(ss::ExtractPath, {"/a/", "/b/", "/c/"});
-        const QByteArray bytes = IniBytes();
+        const QByteArray bytes = ReadTestSettings();
         QVERIFY(bytes.startsWith("[ExtractPath]\nExtDir0=/a/\nExtDir1=/b/\nExtDir2=/c/\nExtDir3= \n"));
         QVERIFY(bytes.endsWith("ExtDir18= \nExtDir19= \n"));
         QCOMPARE(bytes.count('\n'), 21);
@@ -197,13 +184,13 @@ private slots:
         QStringList expected = many.mid(0, 20);
         expected.removeAt(4);
         QCOMPARE(ss::ReadList(ss::ApplicationPath), expected);
-        QVERIFY(!IniBytes().contains("AppPath20"));
+        QVERIFY(!ReadTestSettings().contains("AppPath20"));
         QCOMPARE(ss::ListKeyName(ss::DirSearchPath, 19), QStringLiteral("SearchDir19"));
     }
 
     void handEditedGapClosesUp()
     {
-        PutIni("[ExtractPath]\nExtDir0= \nExtDir1=\nExtDir5=/only/\n");
+        WriteTestSettings("[ExtractPath]\nExtDir0= \nExtDir1=\nExtDir5=/only/\n");
         QCOMPARE(ss::ReadList(ss::ExtractPath), QStringList{"/only/"});
         ss::WriteList(ss::ExtractPath, ss::ReadList(ss::ExtractPath));
         QCOMPARE(FuncMdl::ReadIniString("ExtractPath", "ExtDir0"), QStringLiteral("/only/"));
@@ -213,11 +200,11 @@ private slots:
 
     void keyInOtherCaseIsTheSameKey()
     {
-        PutIni("[main]\nleft=5\n");
+        WriteTestSettings("[main]\nleft=5\n");
         QCOMPARE(ss::ReadValue(ss::Main::Left), 5);
         ss::WriteValue(ss::Main::Left, 7);
         ss::WriteFlag(ss::Main::KillFile, true);
-        QCOMPARE(IniBytes(), QByteArray("[main]\nleft=7\nKillFile=1\n"));
+        QCOMPARE(ReadTestSettings(), QByteArray("[main]\nleft=7\nKillFile=1\n"));
     }
 
     void existingFileOnly()

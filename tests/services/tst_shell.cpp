@@ -7,6 +7,8 @@
 #include "platform/ShellDialogs.h"
 #include "services/PathText.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,18 +21,6 @@
 
 using platform::DialogRequest;
 using platform::LaunchRequest;
-
-namespace {
-
-void WriteFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(data);
-}
-
-}
 
 class TestShell : public QObject {
     Q_OBJECT
