@@ -1,5 +1,6 @@
 // Listers that read the file, or a library's text listing of it, themselves: SZDD-compressed files, ish
 // listings and virtual CD images.
+#include "engine/SzddName.h"
 #include "contents/ClsArcOp.h"
 
 #include <QFile>
@@ -88,18 +89,7 @@ int64_t ClsArcOp::GetSzddExpandedSize(const QString& path)
 
 QString ClsArcOp::GuessExpandedName(const QString& path)
 {
-    static const std::pair<const char16_t*, const char16_t*> table[] = {
-        {u"tx_", u"txt"}, {u"ex_", u"exe"}, {u"dl_", u"dll"}, {u"oc_", u"ocx"}, {u"co_", u"com"},
-        {u"do_", u"doc"}, {u"ol_", u"ole"}, {u"hl_", u"hlp"}, {u"in_", u"ini"}, {u"da_", u"dat"}};
-    const QString name = FuncMdl::GetFileNameOnly(path);
-    if (name.size() < 3)
-        throw std::invalid_argument(
-            QStringLiteral("プロシージャの呼び出し、または引数が不正です。\n%1").arg(path).toStdString());
-    const QString lower = FuncMdl::GetExtText(name).toLower();
-    for (const auto& [from, to] : table)
-        if (lower == QStringView(from))
-            return name.left(name.size() - 3) + QString::fromUtf16(to);
-    return name.left(name.size() - 3) + lower.left(2) + name.at(name.size() - 2);
+    return GuessSzddExpandedName(path);
 }
 
 QString ClsArcOp::SzddRatioText(int64_t fileLength, int64_t expandedSize)

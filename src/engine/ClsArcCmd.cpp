@@ -1,4 +1,5 @@
 #include "engine/ClsArcCmd.h"
+#include "engine/SzddName.h"
 
 #include "ArchiverCommon.h"
 #include "engine/ArcProbe.h"
@@ -96,18 +97,5 @@ void ClsArcCmd::TestTar() { runCommand(ArcProbe::Tar, QStringLiteral("-t -i -f")
 
 QString ClsArcCmd::GuessExpandedName(const QString& packedName)
 {
-    const QString name = FuncMdl::GetFileNameOnly(packedName);
-    if (name.size() < 3)
-        throw std::invalid_argument("name shorter than three characters");
-    const QString stem = name.left(name.size() - 3);
-    const QString ext = FuncMdl::GetExtText(name).toLower();
-    static const struct { const char* packed; const char* full; } known[] = {
-        {"tx_", "txt"}, {"ex_", "exe"}, {"dl_", "dll"}, {"oc_", "ocx"},
-        {"co_", "com"}, {"do_", "doc"}, {"ol_", "ole"}, {"hl_", "hlp"},
-    };
-    for (const auto& k : known)
-        if (ext == QLatin1String(k.packed))
-            return stem + QLatin1String(k.full);
-    // readme.ab_ -> readme.abb: the squeezed last letter is guessed as the one before the underscore.
-    return stem + ext.left(2) + name.mid(name.size() - 2, 1);
+    return GuessSzddExpandedName(packedName);
 }

@@ -230,6 +230,9 @@ void TstArcCmd::expandedName_data()
     QTest::newRow("dl_") << "a.dl_" << "a.dll";
     QTest::newRow("other") << "readme.ab_" << "readme.abb";
     QTest::newRow("folder dropped") << "/x.y/z/notes.do_" << "notes.doc";
+    // Extraction writes the name the contents list shows for the same file.
+    QTest::newRow("in_ as listed") << "/in/setup.in_" << "setup.ini";
+    QTest::newRow("da_ as listed") << "big.da_" << "big.dat";
 }
 
 void TstArcCmd::expandedName()
