@@ -1,5 +1,6 @@
 // The Qt side of a harness: an offscreen application, message boxes answered by a recorder, no archiver
-// libraries (so that only our own code reads the input), and a private folder for files the code wants by name.
+// libraries unless given (so that only our own code reads the input), and a private folder for files the code
+// wants by name.
 #pragma once
 
 #include <QApplication>
@@ -43,8 +44,12 @@ private:
     FuzzQt()
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        QDir(dir_.path()).mkdir(QStringLiteral("noarchivers"));
-        qputenv("BRSK_ARCHIVER_PATH", QFile::encodeName(dir_.filePath(QStringLiteral("noarchivers"))));
+        // A given BRSK_ARCHIVER_PATH is kept; it should name uninstrumented libraries, since libFuzzer does not
+        // survive the unloading of an instrumented one.
+        if (!qEnvironmentVariableIsSet("BRSK_ARCHIVER_PATH")) {
+            QDir(dir_.path()).mkdir(QStringLiteral("noarchivers"));
+            qputenv("BRSK_ARCHIVER_PATH", QFile::encodeName(dir_.filePath(QStringLiteral("noarchivers"))));
+        }
         app_ = new QApplication(argc_, argv_);
         boxes_ = new platform::MessageBoxRecorder;
     }
