@@ -1,7 +1,9 @@
 #include "LzhEdit.h"
 
+#include "FileIo.h"
 #include "LzhHeader.h"
 #include "NameDecode.h"
+#include "SafeWriter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +20,6 @@ constexpr int kNotArchive = 0x8019;
 constexpr int kReadError = 0x801A;
 constexpr int kHeaderChecksum = 0x8016;
 constexpr int kBrokenHeader = 0x8017;
-constexpr int kDiskFull = 0x8005;
 constexpr int kWriteError = 0x8013;
 constexpr int kNoWorkFile = 0x8025;
 constexpr int kPathTooLong = 0x8026;
@@ -56,21 +57,6 @@ struct File {
     int fd = -1;
     ~File() { if (fd >= 0) ::close(fd); }
 };
-
-// Reads exactly n bytes at off; false on a short read or an error.
-bool ReadAt(int fd, uint64_t off, void* buf, size_t n)
-{
-    auto* p = static_cast<uint8_t*>(buf);
-    while (n > 0) {
-        ssize_t r = ::pread(fd, p, n, off_t(off));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r, off += uint64_t(r), n -= size_t(r);
-    }
-    return true;
-}
 
 struct Ext {
     uint8_t type;
@@ -144,7 +130,7 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         return kEnd;
     uint8_t first[32] = {};
     size_t avail = size_t(std::min<uint64_t>(sizeof first, fileSize - off));
-    if (!ReadAt(fd, off, first, avail))
+    if (!arc::ReadAt(fd, off, first, avail))
         return kReadError;
     if (first[0] == 0)
         return kEnd;
@@ -165,7 +151,7 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         if (total < need || off + total > fileSize)
             return kBrokenHeader;
         h.bytes.resize(total);
-        if (!ReadAt(fd, off, h.bytes.data(), total))
+        if (!arc::ReadAt(fd, off, h.bytes.data(), total))
             return kReadError;
         if (Sum(h.bytes.data() + 2, total - 2) != h.bytes[1])
             return kHeaderChecksum;
@@ -186,7 +172,7 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
             if (next < 3 || extTotal + next > packed || pos + next > fileSize)
                 return kBrokenHeader;
             ext.resize(next);
-            if (!ReadAt(fd, pos, ext.data(), next))
+            if (!arc::ReadAt(fd, pos, ext.data(), next))
                 return kReadError;
             h.exts.push_back({ext[0], std::vector<uint8_t>(ext.begin() + 1, ext.end() - 2)});
             pos += next, extTotal += next;
@@ -209,7 +195,7 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         if (avail < base || total < base || total > kMaxLevel3Header || off + total > fileSize)
             return kBrokenHeader;
         h.bytes.resize(size_t(total));
-        if (!ReadAt(fd, off, h.bytes.data(), size_t(total)))
+        if (!arc::ReadAt(fd, off, h.bytes.data(), size_t(total)))
             return kReadError;
         h.baseSize = base;
         uint32_t next = Get(h.bytes.data() + base - h.width, h.width);
@@ -275,7 +261,7 @@ int FindStart(int fd, uint64_t fileSize, uint64_t& start)
     start = 0;
     uint8_t head[8] = {};
     size_t got = size_t(std::min<uint64_t>(fileSize, sizeof head));
-    if (!ReadAt(fd, 0, head, got))
+    if (!arc::ReadAt(fd, 0, head, got))
         return kReadError;
     if (got == 1 && head[0] == 0)
         return 0;  // nothing but the end mark: an archive whose members were all deleted
@@ -283,7 +269,7 @@ int FindStart(int fd, uint64_t fileSize, uint64_t& start)
         return 0;  // a header at the start: its faults are reported, not skipped
     uint64_t limit = std::min(fileSize, kStubScan);
     std::vector<uint8_t> buf(static_cast<size_t>(limit));
-    if (!ReadAt(fd, 0, buf.data(), buf.size()))
+    if (!arc::ReadAt(fd, 0, buf.data(), buf.size()))
         return kReadError;
     Header h;
     for (size_t i = 1; i + 22 <= buf.size(); ++i)
@@ -424,26 +410,6 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
     return 0;
 }
 
-int ErrnoToError(int e)
-{
-    return e == ENOSPC || e == EDQUOT ? kDiskFull : kWriteError;
-}
-
-bool WriteAll(int fd, const uint8_t* p, size_t n, int& err)
-{
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            err = ErrnoToError(w < 0 ? errno : ENOSPC);
-            return false;
-        }
-        p += w, n -= size_t(w);
-    }
-    return true;
-}
-
 // A new file beside `path` that becomes the archive only through Commit.
 class Replacement {
 public:
@@ -468,11 +434,11 @@ public:
     {
         ::fchmod(fd_, mode & 07777 & ~mode_t(S_ISUID | S_ISGID));
         if (::fsync(fd_) != 0)
-            return ErrnoToError(errno);
+            return arc::WriteErrorNumber(errno);
         int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0)
-            return ErrnoToError(errno);
+            return arc::WriteErrorNumber(errno);
         if (::rename(temp_.c_str(), target_.c_str()) != 0)
             return kWriteError;
         committed_ = true;
@@ -489,10 +455,9 @@ int CopyRange(int from, int to, uint64_t off, uint64_t n, std::vector<uint8_t>& 
 {
     while (n > 0) {
         size_t chunk = size_t(std::min<uint64_t>(n, buf.size()));
-        if (!ReadAt(from, off, buf.data(), chunk))
+        if (!arc::ReadAt(from, off, buf.data(), chunk))
             return kReadError;
-        int err = 0;
-        if (!WriteAll(to, buf.data(), chunk, err))
+        if (int err = arc::WriteAll(to, buf.data(), chunk); err != 0)
             return err;
         off += chunk, n -= chunk;
     }
@@ -558,8 +523,7 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
             std::vector<uint8_t> header;
             if (int rc = RenamedHeader(h, edits[i].newRawName, header); rc != 0)
                 return rc;
-            int err = 0;
-            if (!WriteAll(out.fd(), header.data(), header.size(), err))
+            if (int err = arc::WriteAll(out.fd(), header.data(), header.size()); err != 0)
                 return err;
             if (int rc = CopyRange(f.fd, out.fd(), h.m.offset + h.m.headerSize, h.m.dataSize, buf); rc != 0)
                 return rc;
@@ -572,9 +536,8 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
         if (int rc = CopyRange(f.fd, out.fd(), now.end, now.fileSize - now.end, buf); rc != 0)
             return rc;
     } else {
-        int err = 0;
         const uint8_t endMark = 0;
-        if (!WriteAll(out.fd(), &endMark, 1, err))
+        if (int err = arc::WriteAll(out.fd(), &endMark, 1); err != 0)
             return err;
     }
     return out.Commit(st.st_mode);

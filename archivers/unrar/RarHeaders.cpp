@@ -1,5 +1,7 @@
 #include "RarHeaders.h"
 
+#include "FileIo.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -24,16 +26,7 @@ public:
     {
         if (off > size_ || n > size_ - off)
             return false;
-        auto* p = static_cast<uint8_t*>(buf);
-        while (n > 0) {
-            ssize_t r = ::pread(fd_, p, n, off_t(off));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return false;
-            p += r, off += uint64_t(r), n -= size_t(r);
-        }
-        return true;
+        return arc::ReadAt(fd_, off, buf, n);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "ZipDirectory.h"
 
 #include "ArchiverCommon.h"
+#include "FileIo.h"
 
 #include <unistd.h>
 #include <zlib.h>
@@ -17,20 +18,6 @@ constexpr uint32_t kEndSig = 0x06054b50, kEnd64Sig = 0x06064b50, kLocator64Sig =
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | (uint64_t(Le32(p + 4)) << 32); }
-
-bool ReadAt(int fd, uint64_t offset, void* buf, size_t size)
-{
-    uint8_t* p = static_cast<uint8_t*>(buf);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, off_t(offset));
-        if (n <= 0)
-            return false;
-        p += n;
-        offset += uint64_t(n);
-        size -= size_t(n);
-    }
-    return true;
-}
 
 void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packedMax, bool offsetMax)
 {
@@ -68,7 +55,7 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
     // The end record stands in the last 64 KiB + 22 bytes (its comment is at most 65535 bytes).
     const uint64_t tailSize = std::min<uint64_t>(fileSize, 65535 + 22);
     std::vector<uint8_t> tail(tailSize);
-    if (!ReadAt(fd, fileSize - tailSize, tail.data(), tail.size()))
+    if (!arc::ReadAt(fd, fileSize - tailSize, tail.data(), tail.size()))
         return ARC_ERR_READ;
     int64_t endAt = -1;
     for (int64_t i = int64_t(tailSize) - 22; i >= 0; --i) {
@@ -86,10 +73,10 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
     uint64_t cdEnd = endPos; // where the directory ends in the file
     if (endPos >= 20) {
         uint8_t loc[20];
-        if (ReadAt(fd, endPos - 20, loc, sizeof loc) && Le32(loc) == kLocator64Sig) {
+        if (arc::ReadAt(fd, endPos - 20, loc, sizeof loc) && Le32(loc) == kLocator64Sig) {
             const uint64_t at = Le64(loc + 8);
             uint8_t e64[56];
-            if (at + 56 > endPos || !ReadAt(fd, at, e64, sizeof e64) || Le32(e64) != kEnd64Sig)
+            if (at + 56 > endPos || !arc::ReadAt(fd, at, e64, sizeof e64) || Le32(e64) != kEnd64Sig)
                 return ARC_ERR_BROKEN_HEADER;
             count = Le64(e64 + 32);
             cdSize = Le64(e64 + 40);
@@ -107,7 +94,7 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
     if (cdSize > (uint64_t(1) << 32))
         return ARC_ERR_BROKEN_HEADER; // no real directory is this large; never allocate by a claim
     std::vector<uint8_t> cd(cdSize);
-    if (!ReadAt(fd, cdStart, cd.data(), cd.size()))
+    if (!arc::ReadAt(fd, cdStart, cd.data(), cd.size()))
         return ARC_ERR_READ;
     size_t pos = 0;
     records.reserve(size_t(std::min<uint64_t>(count, cdSize / 46)));
