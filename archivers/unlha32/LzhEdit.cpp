@@ -1,6 +1,7 @@
 #include "LzhEdit.h"
 
 #include "FileIo.h"
+#include "LittleEndian.h"
 #include "LzhHeader.h"
 #include "NameDecode.h"
 #include "SafeWriter.h"
@@ -30,20 +31,6 @@ constexpr int kNotFound = 0x8031;
 constexpr int kEnd = -1;                  // ParseAt: the end mark or the end of the file
 constexpr uint64_t kMaxLevel3Header = 1u << 20;
 constexpr uint64_t kStubScan = 1u << 20;  // how far a self-extracting stub may reach
-
-uint32_t Get(const uint8_t* p, int width)
-{
-    uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-void Put(uint8_t* p, uint32_t v, int width)
-{
-    for (int i = 0; i < width; ++i, v >>= 8)
-        p[i] = uint8_t(v);
-}
 
 uint8_t Sum(const uint8_t* p, size_t n)
 {
@@ -82,7 +69,7 @@ int ParseExts(const uint8_t* buf, size_t pos, size_t limit, uint32_t next, int w
         e.type = buf[pos];
         e.data.assign(buf + pos + 1, buf + pos + next - width);
         exts.push_back(std::move(e));
-        uint32_t following = Get(buf + pos + next - width, width);
+        uint32_t following = arc::LeN(buf + pos + next - width, width);
         pos += next;
         next = following;
     }
@@ -157,7 +144,7 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
             return kHeaderChecksum;
         h.baseSize = total;
         h.m.rawName.assign(reinterpret_cast<const char*>(h.bytes.data()) + 22, n);
-        uint64_t packed = Get(h.bytes.data() + 7, 4);
+        uint64_t packed = arc::LeN(h.bytes.data() + 7, 4);
         if (h.m.level == 0) {
             h.m.headerSize = total;
             h.m.dataSize = packed;
@@ -165,7 +152,7 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         }
         // Level 1: the extended headers follow the base header and count in its skip size.
         uint64_t pos = off + total;
-        uint32_t next = Get(h.bytes.data() + total - 2, 2);
+        uint32_t next = arc::LeN(h.bytes.data() + total - 2, 2);
         uint64_t extTotal = 0;
         std::vector<uint8_t> ext;
         while (next != 0) {
@@ -176,7 +163,7 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
                 return kReadError;
             h.exts.push_back({ext[0], std::vector<uint8_t>(ext.begin() + 1, ext.end() - 2)});
             pos += next, extTotal += next;
-            next = Get(ext.data() + next - 2, 2);
+            next = arc::LeN(ext.data() + next - 2, 2);
         }
         h.m.headerSize = total + extTotal;
         h.m.dataSize = packed - extTotal;
@@ -189,8 +176,8 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
     case 3: {
         h.width = h.m.level == 2 ? 2 : 4;
         size_t base = h.m.level == 2 ? 26 : 32;
-        uint64_t total = h.m.level == 2 ? Get(first, 2) : (avail >= 32 ? Get(first + 24, 4) : 0);
-        if (h.m.level == 3 && Get(first, 2) != 4)
+        uint64_t total = h.m.level == 2 ? arc::LeN(first, 2) : (avail >= 32 ? arc::LeN(first + 24, 4) : 0);
+        if (h.m.level == 3 && arc::LeN(first, 2) != 4)
             return kBrokenHeader;
         if (avail < base || total < base || total > kMaxLevel3Header || off + total > fileSize)
             return kBrokenHeader;
@@ -198,17 +185,17 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         if (!arc::ReadAt(fd, off, h.bytes.data(), size_t(total)))
             return kReadError;
         h.baseSize = base;
-        uint32_t next = Get(h.bytes.data() + base - h.width, h.width);
+        uint32_t next = arc::LeN(h.bytes.data() + base - h.width, h.width);
         if (int rc = ParseExts(h.bytes.data(), base, size_t(total), next, h.width, h.exts); rc != 0)
             return rc;
         if (size_t at = CrcFieldPos(h.exts, base, h.width); at != 0) {
             std::vector<uint8_t> copy = h.bytes;
             copy[at] = copy[at + 1] = 0;
-            if (lzh::Crc16(copy.data(), copy.size()) != uint16_t(Get(h.bytes.data() + at, 2)))
+            if (lzh::Crc16(copy.data(), copy.size()) != uint16_t(arc::LeN(h.bytes.data() + at, 2)))
                 return kHeaderChecksum;
         }
         h.m.headerSize = total;
-        h.m.dataSize = Get(h.bytes.data() + 7, 4);
+        h.m.dataSize = arc::LeN(h.bytes.data() + 7, 4);
         NameFromExts(h.exts, h.m.rawName);
         break;
     }
@@ -316,7 +303,7 @@ void AppendExts(std::vector<uint8_t>& out, const std::vector<Ext>& exts, int wid
         uint32_t next = i + 1 < exts.size() ? uint32_t(1 + exts[i + 1].data.size() + width) : 0;
         size_t at = out.size();
         out.resize(at + size_t(width));
-        Put(&out[at], next, width);
+        arc::PutLeN(&out[at], next, width);
     }
 }
 
@@ -330,7 +317,7 @@ void FixHeaderCrc(std::vector<uint8_t>& bytes, size_t extStart, const std::vecto
 {
     if (size_t at = CrcFieldPos(exts, extStart, width); at != 0) {
         bytes[at] = bytes[at + 1] = 0;
-        Put(&bytes[at], lzh::Crc16(bytes.data(), bytes.size()), 2);
+        arc::PutLeN(&bytes[at], lzh::Crc16(bytes.data(), bytes.size()), 2);
     }
 }
 
@@ -377,7 +364,7 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
         out.insert(out.end(), baseName.begin(), baseName.end());
         out.insert(out.end(), h.bytes.begin() + long(22 + oldN), h.bytes.end() - 2);
         out.resize(out.size() + 2);
-        Put(&out[out.size() - 2], FirstSize(exts, 2), 2);
+        arc::PutLeN(&out[out.size() - 2], FirstSize(exts, 2), 2);
         size_t baseTotal = out.size();
         out[0] = uint8_t(baseTotal - 2);
         AppendExts(out, exts, 2);
@@ -385,7 +372,7 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
         uint64_t skip = h.m.dataSize + extTotal;
         if (skip > 0xFFFFFFFFu)
             return kPathTooLong;
-        Put(&out[7], uint32_t(skip), 4);
+        arc::PutLeN(&out[7], uint32_t(skip), 4);
         out[1] = Sum(out.data() + 2, baseTotal - 2);
         FixHeaderCrc(out, baseTotal, exts, 2);
         return 0;
@@ -394,7 +381,7 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
     exts.push_back({0x01, std::vector<uint8_t>(name.begin(), name.end())});
     int w = h.width;
     out.assign(h.bytes.begin(), h.bytes.begin() + long(h.baseSize));
-    Put(&out[h.baseSize - size_t(w)], FirstSize(exts, w), w);
+    arc::PutLeN(&out[h.baseSize - size_t(w)], FirstSize(exts, w), w);
     AppendExts(out, exts, w);
     if (h.m.level == 2) {
         // A first byte of 0 would read as the end mark: such a header gets one byte of padding.
@@ -402,9 +389,9 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
             out.push_back(0);
         if (out.size() > 0xFFFF)
             return kPathTooLong;
-        Put(&out[0], uint32_t(out.size()), 2);
+        arc::PutLeN(&out[0], uint32_t(out.size()), 2);
     } else {
-        Put(&out[24], uint32_t(out.size()), 4);
+        arc::PutLeN(&out[24], uint32_t(out.size()), 4);
     }
     FixHeaderCrc(out, h.baseSize, exts, w);
     return 0;
