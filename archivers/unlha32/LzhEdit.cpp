@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -451,26 +450,6 @@ int CopyRange(int from, int to, uint64_t off, uint64_t n, std::vector<uint8_t>& 
     return 0;
 }
 
-std::string Convert(const char* to, const char* from, const std::string& in, bool& ok)
-{
-    ok = false;
-    iconv_t cd = ::iconv_open(to, from);
-    if (cd == iconv_t(-1))
-        return {};
-    std::string out(in.size() * 4 + 8, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    size_t r = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    ::iconv_close(cd);
-    if (r == size_t(-1) || srcLeft != 0)
-        return {};
-    out.resize(out.size() - dstLeft);
-    ok = true;
-    return out;
-}
-
 }  // namespace
 
 int ReadMembers(const std::string& path, Archive& out)
@@ -579,9 +558,8 @@ std::string StoredNameLike(const std::string& oldRaw, const std::string& utf8)
 {
     if (arc::IsValidUtf8(oldRaw))
         return utf8;
-    bool ok = false;
-    std::string cp932 = Convert("CP932", "UTF-8", utf8, ok);
-    return ok ? cp932 : utf8;
+    std::string cp932;
+    return arc::EncodeCp932(utf8, cp932) ? cp932 : utf8;
 }
 
 }  // namespace LzhEdit
