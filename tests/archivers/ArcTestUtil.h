@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ArchiverCommon.h"
+#include "TestFiles.h"
 #include "platform/ArchiverLoader.h"
 
 #include <QByteArray>
@@ -108,20 +109,6 @@ inline QMap<QString, QByteArray> Tree(const QString& dir)
     return tree;
 }
 
-inline QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void WriteAll(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
-
 // Names of leftover temporary files anywhere below dir.
 inline QStringList Leftovers(const QString& dir)
 {
@@ -134,9 +121,6 @@ inline QStringList Leftovers(const QString& dir)
     }
     return found;
 }
-
-inline void Put16(QByteArray& b, uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
-inline void Put32(QByteArray& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
 
 // Fresh output folders and archive files under one temporary folder.
 class Scratch {
@@ -153,8 +137,7 @@ public:
     QString writeArchive(const QByteArray& bytes, const QString& ext)
     {
         const QString p = tmp_.filePath(QStringLiteral("a%1.%2").arg(++serial_).arg(ext));
-        WriteAll(p, bytes);
-        return p;
+        return WriteFile(p, bytes);
     }
 
 private:
