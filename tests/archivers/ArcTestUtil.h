@@ -4,6 +4,7 @@
 #include "ArchiverCommon.h"
 #include "TestFiles.h"
 #include "platform/ArchiverLoader.h"
+#include "services/PathText.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -76,26 +77,16 @@ struct CommonApi {
     }
 };
 
-// " \"path\"" as QuotePath writes it when needed.
-inline QString Q(const QString& path)
-{
-    if (!path.contains(u' ') && !path.contains(u',') && !path.contains(u'"'))
-        return path;
-    QString s = path;
-    s.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + s + u'"';
-}
+// A path or name as the program puts it on a command line.
+inline QString Q(const QString& path) { return FuncMdl::QuotePath(path); }
 
 // Relative path -> contents of every file below dir (folders as "name/" -> empty, links as "name@" -> target).
 inline QMap<QString, QByteArray> Tree(const QString& dir)
 {
     QMap<QString, QByteArray> tree;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        const QFileInfo fi = it.fileInfo();
-        const QString rel = QDir(dir).relativeFilePath(p);
+    for (const QString& rel : FileTree(dir)) {
+        const QString p = QDir(dir).filePath(rel);
+        const QFileInfo fi(p);
         if (fi.isSymLink()) {
             tree[rel + u'@'] = QFile::symLinkTarget(p).toUtf8();
         } else if (fi.isDir()) {
