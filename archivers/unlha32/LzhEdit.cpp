@@ -1,5 +1,6 @@
 #include "LzhEdit.h"
 
+#include "ArchiverCommon.h"
 #include "FileIo.h"
 #include "LittleEndian.h"
 #include "LzhHeader.h"
@@ -15,17 +16,12 @@
 namespace LzhEdit {
 namespace {
 
-constexpr int kCannotOpen = 0x8018;
-constexpr int kNotArchive = 0x8019;
-constexpr int kReadError = 0x801A;
+// Error numbers only the editing commands give.
 constexpr int kHeaderChecksum = 0x8016;
-constexpr int kBrokenHeader = 0x8017;
-constexpr int kWriteError = 0x8013;
 constexpr int kNoWorkFile = 0x8025;
 constexpr int kPathTooLong = 0x8026;
 constexpr int kNameTaken = 0x8028;
 constexpr int kNameNeeded = 0x802B;
-constexpr int kNotFound = 0x8031;
 
 constexpr int kEnd = -1;                  // ParseAt: the end mark or the end of the file
 constexpr uint64_t kMaxLevel3Header = 1u << 20;
@@ -63,7 +59,7 @@ int ParseExts(const uint8_t* buf, size_t pos, size_t limit, uint32_t next, int w
 {
     while (next != 0) {
         if (next < uint32_t(1 + width) || pos + next > limit)
-            return kBrokenHeader;
+            return ARC_ERR_BROKEN_HEADER;
         Ext e;
         e.type = buf[pos];
         e.data.assign(buf + pos + 1, buf + pos + next - width);
@@ -117,13 +113,13 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
     uint8_t first[32] = {};
     size_t avail = size_t(std::min<uint64_t>(sizeof first, fileSize - off));
     if (!arc::ReadAt(fd, off, first, avail))
-        return kReadError;
+        return ARC_ERR_READ;
     if (first[0] == 0)
         return kEnd;
     if (avail < 22)
-        return kBrokenHeader;
+        return ARC_ERR_BROKEN_HEADER;
     if (!LooksLikeMethod(first + 2))
-        return kBrokenHeader;
+        return ARC_ERR_BROKEN_HEADER;
     h = Header{};
     h.m.offset = off;
     h.m.level = first[20];
@@ -135,10 +131,10 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         size_t n = first[21];
         size_t need = h.m.level == 0 ? 24 + n : 27 + n;
         if (total < need || off + total > fileSize)
-            return kBrokenHeader;
+            return ARC_ERR_BROKEN_HEADER;
         h.bytes.resize(total);
         if (!arc::ReadAt(fd, off, h.bytes.data(), total))
-            return kReadError;
+            return ARC_ERR_READ;
         if (Sum(h.bytes.data() + 2, total - 2) != h.bytes[1])
             return kHeaderChecksum;
         h.baseSize = total;
@@ -156,10 +152,10 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         std::vector<uint8_t> ext;
         while (next != 0) {
             if (next < 3 || extTotal + next > packed || pos + next > fileSize)
-                return kBrokenHeader;
+                return ARC_ERR_BROKEN_HEADER;
             ext.resize(next);
             if (!arc::ReadAt(fd, pos, ext.data(), next))
-                return kReadError;
+                return ARC_ERR_READ;
             h.exts.push_back({ext[0], std::vector<uint8_t>(ext.begin() + 1, ext.end() - 2)});
             pos += next, extTotal += next;
             next = arc::LeN(ext.data() + next - 2, 2);
@@ -177,12 +173,12 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         size_t base = h.m.level == 2 ? 26 : 32;
         uint64_t total = h.m.level == 2 ? arc::LeN(first, 2) : (avail >= 32 ? arc::LeN(first + 24, 4) : 0);
         if (h.m.level == 3 && arc::LeN(first, 2) != 4)
-            return kBrokenHeader;
+            return ARC_ERR_BROKEN_HEADER;
         if (avail < base || total < base || total > kMaxLevel3Header || off + total > fileSize)
-            return kBrokenHeader;
+            return ARC_ERR_BROKEN_HEADER;
         h.bytes.resize(size_t(total));
         if (!arc::ReadAt(fd, off, h.bytes.data(), size_t(total)))
-            return kReadError;
+            return ARC_ERR_READ;
         h.baseSize = base;
         uint32_t next = arc::LeN(h.bytes.data() + base - h.width, h.width);
         if (int rc = ParseExts(h.bytes.data(), base, size_t(total), next, h.width, h.exts); rc != 0)
@@ -199,10 +195,10 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         break;
     }
     default:
-        return kBrokenHeader;
+        return ARC_ERR_BROKEN_HEADER;
     }
     if (h.m.dataSize > fileSize || off + h.m.headerSize + h.m.dataSize > fileSize)
-        return kBrokenHeader;
+        return ARC_ERR_BROKEN_HEADER;
     return 0;
 }
 
@@ -233,10 +229,10 @@ int Open(const std::string& path, File& f, uint64_t& size)
 {
     f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (f.fd < 0)
-        return kCannotOpen;
+        return ARC_ERR_CANNOT_OPEN;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return kCannotOpen;
+        return ARC_ERR_CANNOT_OPEN;
     size = uint64_t(st.st_size);
     return 0;
 }
@@ -248,7 +244,7 @@ int FindStart(int fd, uint64_t fileSize, uint64_t& start)
     uint8_t head[8] = {};
     size_t got = size_t(std::min<uint64_t>(fileSize, sizeof head));
     if (!arc::ReadAt(fd, 0, head, got))
-        return kReadError;
+        return ARC_ERR_READ;
     if (got == 1 && head[0] == 0)
         return 0;  // nothing but the end mark: an archive whose members were all deleted
     if (got == sizeof head && LooksLikeMethod(head + 2))
@@ -256,14 +252,14 @@ int FindStart(int fd, uint64_t fileSize, uint64_t& start)
     uint64_t limit = std::min(fileSize, kStubScan);
     std::vector<uint8_t> buf(static_cast<size_t>(limit));
     if (!arc::ReadAt(fd, 0, buf.data(), buf.size()))
-        return kReadError;
+        return ARC_ERR_READ;
     Header h;
     for (size_t i = 1; i + 22 <= buf.size(); ++i)
         if (buf[i] != 0 && LooksLikeMethod(&buf[i + 2]) && buf[i + 20] <= 3 && ParseAt(fd, i, fileSize, h) == 0) {
             start = i;
             return 0;
         }
-    return kNotArchive;
+    return ARC_ERR_NOT_ARCHIVE;
 }
 
 int ReadAll(const std::string& path, File& f, Archive& a, std::vector<Header>* headers)
@@ -426,7 +422,7 @@ public:
         if (rc != 0)
             return arc::WriteErrorNumber(errno);
         if (::rename(temp_.c_str(), target_.c_str()) != 0)
-            return kWriteError;
+            return ARC_ERR_WRITE;
         committed_ = true;
         return 0;
     }
@@ -442,7 +438,7 @@ int CopyRange(int from, int to, uint64_t off, uint64_t n, std::vector<uint8_t>& 
     while (n > 0) {
         size_t chunk = size_t(std::min<uint64_t>(n, buf.size()));
         if (!arc::ReadAt(from, off, buf.data(), chunk))
-            return kReadError;
+            return ARC_ERR_READ;
         if (int err = arc::WriteAll(to, buf.data(), chunk); err != 0)
             return err;
         off += chunk, n -= chunk;
@@ -467,13 +463,13 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
         return rc;
     // The walk is made again on the open file, so that what is written matches what is read.
     if (now.members.size() != archive.members.size() || edits.size() != now.members.size())
-        return kReadError;
+        return ARC_ERR_READ;
     for (size_t i = 0; i < now.members.size(); ++i)
         if (now.members[i].offset != archive.members[i].offset)
-            return kReadError;
+            return ARC_ERR_READ;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0)
-        return kCannotOpen;
+        return ARC_ERR_CANNOT_OPEN;
 
     Replacement out(path);
     if (!out.ok())
@@ -524,7 +520,7 @@ int DeleteMembers(const std::string& path, const std::function<bool(const Member
             ++count;
         }
     if (count == 0)
-        return kNotFound;
+        return ARC_ERR_FILE_NOT_FOUND;
     int rc = Rewrite(path, a, edits);
     if (rc == 0 && deleted)
         *deleted = count;
@@ -548,7 +544,7 @@ int RenameMember(const std::string& path, const std::function<bool(const Member&
             return kNameTaken;
     }
     if (target < 0)
-        return kNotFound;
+        return ARC_ERR_FILE_NOT_FOUND;
     edits[size_t(target)].kind = Edit::Rename;
     edits[size_t(target)].newRawName = StoredNameLike(a.members[size_t(target)].rawName, newName);
     return Rewrite(path, a, edits);
