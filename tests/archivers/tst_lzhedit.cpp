@@ -94,10 +94,10 @@ class TestLzhEdit : public QObject {
             QVERIFY2(!f.startsWith('.'), qPrintable(f));
     }
 
-    CommonApi unlha_;
+    arctest::CommonApi unlha_;
 
 private slots:
-    void initTestCase() { QVERIFY(unlha_.load(BRSK_ARCHIVERS_DIR "/unlha32.so", "Unlha")); }
+    void initTestCase() { QVERIFY(unlha_.load("Unlha32.dll", "Unlha")); }
 
     // The command lines the program sends: "d -p1 archive @response" and "n archive old -grnew".
     void commands_data()
@@ -141,7 +141,7 @@ private slots:
             f.write(response);
         }
         command.replace("%A", Quoted(path)).replace("%R", Quoted(list));
-        QByteArray report;
+        QString report;
         QCOMPARE(unlha_.run(command, &report), expected);
         QList<QByteArray> names;
         for (const Entry& e : ReadWithLhasa(path)) {
