@@ -75,10 +75,15 @@ for _ in $(seq 100); do
   xdotool search --onlyvisible --name '^Brosskandelar' >/dev/null 2>&1 && { shown=1; break; }
   sleep 0.1
 done
-kill "$apid" 2>/dev/null || true
+[ "$shown" -eq 1 ] || { echo "no window came up without paths"; cat "$work/windowed.log"; exit 1; }
+# Ended by SIGTERM (a session closing), it shuts down the normal way and keeps its window state.
+kill -TERM "$apid" 2>/dev/null || true
+for _ in $(seq 100); do kill -0 "$apid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$apid" 2>/dev/null; then echo "SIGTERM did not close the program"; exit 1; fi
 wait "$apid" 2>/dev/null || true
 apid=
-[ "$shown" -eq 1 ] || { echo "no window came up without paths"; cat "$work/windowed.log"; exit 1; }
+grep -qi '^\[Main\]' "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini" \
+  || { echo "window state not saved at SIGTERM"; cat "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini"; exit 1; }
 
 fail=0
 same() {  # same <extracted> <source>
