@@ -5,16 +5,21 @@
 #include "LzhReader.h"
 static std::unique_ptr<arc::Reader> Make() { return lzh::MakeReader(); }
 static const arc::Library kLib = {.name = "fuzz", .crcDigits = 4};
+#elif defined(BRSK_FUZZ_CAB)
+#include "CabReader.h"
+static std::unique_ptr<arc::Reader> Make() { return cab::MakeReader(); }
+static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
+#elif defined(BRSK_FUZZ_TAR)
+#include "TarReader.h"
+static std::unique_ptr<arc::Reader> Make() { return tar::MakeReader(); }
+static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
 #else
 #include "ZipReader.h"
 static std::unique_ptr<arc::Reader> Make() { return zipr::MakeReader(); }
 static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
 #endif
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include "FuzzFile.h"
 
 namespace {
 
@@ -33,14 +38,13 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int fd = memfd_create("fuzz", 0);
-    if (fd < 0 || write(fd, data, size) != ssize_t(size)) {
-        if (fd >= 0)
-            close(fd);
+    FuzzFile file(data, size);
+    if (!file.ok())
         return 0;
-    }
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const char* path = file.path().c_str();
+#if defined(BRSK_FUZZ_TAR)
+    tar::ArchiveType(path);
+#endif
     auto reader = Make();
     arc::Request req;
     req.skipBroken = size & 1;
@@ -59,6 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 reader->readData(sink);
         }
     }
-    close(fd);
     return 0;
 }
