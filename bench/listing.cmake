@@ -1,10 +1,3 @@
 # The listing benchmark's driver; bench/listing/run-list-bench.sh builds and runs it against bsdtar -tvf.
-if(TARGET brsk_list_bench)
-  return()
-endif()
-add_executable(brsk_list_bench ${CMAKE_CURRENT_LIST_DIR}/listing/brsk_list_bench.cpp)
-target_link_libraries(brsk_list_bench PRIVATE brsk_core)
-set_target_properties(brsk_list_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-if(TARGET brsk_archivers)
-  add_dependencies(brsk_list_bench brsk_archivers)
-endif()
+brsk_add_bench_driver(brsk_list_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/listing/brsk_list_bench.cpp LIBS brsk_core
+  ARCHIVERS)

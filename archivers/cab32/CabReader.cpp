@@ -1,5 +1,6 @@
 #include "CabReader.h"
 
+#include "LittleEndian.h"
 #include "NameDecode.h"
 
 #include <mspack.h>
@@ -281,14 +282,10 @@ private:
         head.resize(got);
         if (head.compare(0, 2, "MZ") != 0)
             return 0;
-        auto u32 = [&](size_t at) {
-            return uint32_t(uint8_t(head[at])) | uint32_t(uint8_t(head[at + 1])) << 8 |
-                   uint32_t(uint8_t(head[at + 2])) << 16 | uint32_t(uint8_t(head[at + 3])) << 24;
-        };
         static const std::string_view kSignature("MSCF\0\0\0\0", 8);
         for (size_t at = head.find(kSignature); at != std::string::npos && at + 36 <= got;
              at = head.find(kSignature, at + 1)) {
-            const uint32_t length = u32(at + 8), firstFile = u32(at + 16);
+            const uint32_t length = arc::Le32(&head[at + 8]), firstFile = arc::Le32(&head[at + 16]);
             // Version 1.3, a length that fits in the file, the file table inside it.
             if (head[at + 24] == 3 && head[at + 25] == 1 && length >= 36 && off_t(at) + off_t(length) <= size &&
                 firstFile >= 36 && firstFile < length)

@@ -62,35 +62,44 @@ std::string RepairUtf8(std::string_view s)
     return out;
 }
 
-class Cp932Converter {
+// One direction of iconv, opened once per thread that needs it.
+class Converter {
 public:
-    Cp932Converter() : cd_(iconv_open("UTF-8", "CP932")) {}
-    ~Cp932Converter()
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
     {
-        if (cd_ != reinterpret_cast<iconv_t>(-1))
+        if (usable())
             iconv_close(cd_);
     }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
 
-    std::string convert(std::string_view s)
+    bool usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts s into out. With replaceBad, a byte that does not convert becomes U+FFFD and the conversion goes
+    // on; without it the conversion stops there. out holds what was converted; true when all of s was.
+    bool convert(std::string_view s, bool replaceBad, std::string& out)
     {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            return RepairUtf8(s);
+        out.clear();
+        if (!usable())
+            return false;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::string out;
+        // Room for the widest case: one CP932 byte becomes at most 3 bytes of UTF-8, and UTF-8 never grows.
         out.resize(s.size() * 3 + 4);
         char* in = const_cast<char*>(s.data());
         size_t inLeft = s.size();
         char* dst = out.data();
         size_t dstLeft = out.size();
+        bool whole = true;
         while (inLeft > 0) {
             if (iconv(cd_, &in, &inLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
                 break;
-            if (errno == E2BIG) { // cannot happen with 3 bytes out per byte in, but never loop on it
+            // E2BIG cannot happen with the room above, but never loop on it. EILSEQ or EINVAL (a lead byte at
+            // the end) is a byte that does not convert.
+            if (errno == E2BIG || !replaceBad || dstLeft < kReplacement.size()) {
+                whole = false;
                 break;
             }
-            // EILSEQ or EINVAL (a lead byte at the end): one byte becomes U+FFFD.
-            if (dstLeft < kReplacement.size())
-                break;
             for (char c : kReplacement)
                 *dst++ = c;
             dstLeft -= kReplacement.size();
@@ -99,7 +108,7 @@ public:
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         }
         out.resize(out.size() - dstLeft);
-        return out;
+        return whole;
     }
 
 private:
@@ -138,11 +147,20 @@ std::string DecodeName(std::string_view raw, bool markedUtf8)
     if (markedUtf8 || IsValidUtf8(raw)) {
         out = RepairUtf8(raw);
     } else {
-        thread_local Cp932Converter converter;
-        out = converter.convert(raw);
+        thread_local Converter fromCp932("UTF-8", "CP932");
+        if (fromCp932.usable())
+            fromCp932.convert(raw, true, out);
+        else
+            out = RepairUtf8(raw);
     }
     ReplaceControls(out);
     return out;
+}
+
+bool EncodeCp932(std::string_view utf8, std::string& out)
+{
+    thread_local Converter toCp932("CP932", "UTF-8");
+    return toCp932.convert(utf8, false, out);
 }
 
 }

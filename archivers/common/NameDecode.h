@@ -1,4 +1,4 @@
-// Entry names from archive bytes to UTF-8.
+// Entry names between archive bytes and UTF-8.
 #pragma once
 
 #include <string>
@@ -12,5 +12,9 @@ bool IsValidUtf8(std::string_view s);
 // neither become U+FFFD; control characters become "_". Separators are not touched: split the result, never the
 // raw bytes (a CP932 trail byte may be 0x5C).
 std::string DecodeName(std::string_view raw, bool markedUtf8 = false);
+
+// The CP932 form of a UTF-8 name. False when a character has none (or CP932 is not available); out is then
+// incomplete.
+bool EncodeCp932(std::string_view utf8, std::string& out);
 
 }

@@ -1,6 +1,7 @@
 #include "SafeWriter.h"
 
 #include "ArchiverCommon.h"
+#include "FileIo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -197,19 +198,10 @@ int SafeWriter::createFile(const std::vector<std::string>& parts, const WriteFac
 
 int SafeWriter::File::consume(const void* data, size_t size)
 {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd_, p, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return WriteErrorNumber(errno);
-        }
-        p += n;
-        size -= size_t(n);
-        written_ += uint64_t(n);
-    }
-    return ARC_OK;
+    const int r = WriteAll(fd_, data, size);
+    if (r == ARC_OK)
+        written_ += uint64_t(size);
+    return r;
 }
 
 void SafeWriter::File::discard()

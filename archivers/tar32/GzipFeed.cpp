@@ -1,6 +1,7 @@
 #include "GzipFeed.h"
 
 #include "ArchiverCommon.h"
+#include "LittleEndian.h"
 
 #include <libdeflate.h>
 #include <unistd.h>
@@ -14,11 +15,6 @@ namespace {
 constexpr size_t kInBlock = 64 * 1024;
 constexpr size_t kOutBlock = 256 * 1024;
 enum : unsigned { kFlagHeaderCrc = 0x02, kFlagExtra = 0x04, kFlagName = 0x08, kFlagComment = 0x10 };
-
-uint32_t Le32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 }
 
 bool HasGzipMagic(int fd)
@@ -81,7 +77,7 @@ int GzipFeed::readHeader()
     if (flags & kFlagExtra) {
         if (!fill(2))
             return ARC_ERR_READ;
-        size_t skip = size_t(in_[pos_]) | size_t(in_[pos_ + 1]) << 8;
+        size_t skip = arc::Le16(&in_[pos_]);
         pos_ += 2;
         while (skip > 0) {
             if (!fill(1))
@@ -116,7 +112,7 @@ int GzipFeed::readTrailer()
 {
     if (!fill(8))
         return ARC_ERR_READ;
-    const uint32_t crc = Le32(&in_[pos_]), size = Le32(&in_[pos_ + 4]);
+    const uint32_t crc = arc::Le32(&in_[pos_]), size = arc::Le32(&in_[pos_ + 4]);
     pos_ += 8;
     return crc == crc_ && size == size_ ? ARC_OK : ARC_ERR_CHECKSUM;
 }

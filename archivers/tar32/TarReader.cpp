@@ -1,6 +1,7 @@
 #include "TarReader.h"
 
 #include "GzipFeed.h"
+#include "LittleEndian.h"
 #include "NameDecode.h"
 
 #include <archive.h>
@@ -255,7 +256,7 @@ private:
         // gzip keeps the length (modulo 4 GiB) in its last four bytes; the other forms learn it only by reading.
         unsigned char tail[4];
         if (type_ == TAR_TYPE_GZ && st_.st_size >= 18 && pread(fd_, tail, 4, st_.st_size - 4) == 4)
-            e.size = uint64_t(tail[0]) | uint64_t(tail[1]) << 8 | uint64_t(tail[2]) << 16 | uint64_t(tail[3]) << 24;
+            e.size = arc::Le32(tail);
         e.mtime = int64_t(st_.st_mtime);
         e.mode = uint32_t(st_.st_mode & 0777);
         e.hasMode = true;

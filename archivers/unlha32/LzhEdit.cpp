@@ -1,48 +1,31 @@
 #include "LzhEdit.h"
 
+#include "ArchiverCommon.h"
+#include "FileIo.h"
+#include "LittleEndian.h"
 #include "LzhHeader.h"
 #include "NameDecode.h"
+#include "SafeWriter.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace LzhEdit {
 namespace {
 
-constexpr int kCannotOpen = 0x8018;
-constexpr int kNotArchive = 0x8019;
-constexpr int kReadError = 0x801A;
+// Error numbers only the editing commands give.
 constexpr int kHeaderChecksum = 0x8016;
-constexpr int kBrokenHeader = 0x8017;
-constexpr int kDiskFull = 0x8005;
-constexpr int kWriteError = 0x8013;
 constexpr int kNoWorkFile = 0x8025;
 constexpr int kPathTooLong = 0x8026;
 constexpr int kNameTaken = 0x8028;
 constexpr int kNameNeeded = 0x802B;
-constexpr int kNotFound = 0x8031;
 
 constexpr int kEnd = -1;                  // ParseAt: the end mark or the end of the file
 constexpr uint64_t kMaxLevel3Header = 1u << 20;
 constexpr uint64_t kStubScan = 1u << 20;  // how far a self-extracting stub may reach
-
-uint32_t Get(const uint8_t* p, int width)
-{
-    uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-void Put(uint8_t* p, uint32_t v, int width)
-{
-    for (int i = 0; i < width; ++i, v >>= 8)
-        p[i] = uint8_t(v);
-}
 
 uint8_t Sum(const uint8_t* p, size_t n)
 {
@@ -56,21 +39,6 @@ struct File {
     int fd = -1;
     ~File() { if (fd >= 0) ::close(fd); }
 };
-
-// Reads exactly n bytes at off; false on a short read or an error.
-bool ReadAt(int fd, uint64_t off, void* buf, size_t n)
-{
-    auto* p = static_cast<uint8_t*>(buf);
-    while (n > 0) {
-        ssize_t r = ::pread(fd, p, n, off_t(off));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r, off += uint64_t(r), n -= size_t(r);
-    }
-    return true;
-}
 
 struct Ext {
     uint8_t type;
@@ -91,12 +59,12 @@ int ParseExts(const uint8_t* buf, size_t pos, size_t limit, uint32_t next, int w
 {
     while (next != 0) {
         if (next < uint32_t(1 + width) || pos + next > limit)
-            return kBrokenHeader;
+            return ARC_ERR_BROKEN_HEADER;
         Ext e;
         e.type = buf[pos];
         e.data.assign(buf + pos + 1, buf + pos + next - width);
         exts.push_back(std::move(e));
-        uint32_t following = Get(buf + pos + next - width, width);
+        uint32_t following = arc::LeN(buf + pos + next - width, width);
         pos += next;
         next = following;
     }
@@ -144,14 +112,14 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         return kEnd;
     uint8_t first[32] = {};
     size_t avail = size_t(std::min<uint64_t>(sizeof first, fileSize - off));
-    if (!ReadAt(fd, off, first, avail))
-        return kReadError;
+    if (!arc::ReadAt(fd, off, first, avail))
+        return ARC_ERR_READ;
     if (first[0] == 0)
         return kEnd;
     if (avail < 22)
-        return kBrokenHeader;
+        return ARC_ERR_BROKEN_HEADER;
     if (!LooksLikeMethod(first + 2))
-        return kBrokenHeader;
+        return ARC_ERR_BROKEN_HEADER;
     h = Header{};
     h.m.offset = off;
     h.m.level = first[20];
@@ -163,15 +131,15 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         size_t n = first[21];
         size_t need = h.m.level == 0 ? 24 + n : 27 + n;
         if (total < need || off + total > fileSize)
-            return kBrokenHeader;
+            return ARC_ERR_BROKEN_HEADER;
         h.bytes.resize(total);
-        if (!ReadAt(fd, off, h.bytes.data(), total))
-            return kReadError;
+        if (!arc::ReadAt(fd, off, h.bytes.data(), total))
+            return ARC_ERR_READ;
         if (Sum(h.bytes.data() + 2, total - 2) != h.bytes[1])
             return kHeaderChecksum;
         h.baseSize = total;
         h.m.rawName.assign(reinterpret_cast<const char*>(h.bytes.data()) + 22, n);
-        uint64_t packed = Get(h.bytes.data() + 7, 4);
+        uint64_t packed = arc::LeN(h.bytes.data() + 7, 4);
         if (h.m.level == 0) {
             h.m.headerSize = total;
             h.m.dataSize = packed;
@@ -179,18 +147,18 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
         }
         // Level 1: the extended headers follow the base header and count in its skip size.
         uint64_t pos = off + total;
-        uint32_t next = Get(h.bytes.data() + total - 2, 2);
+        uint32_t next = arc::LeN(h.bytes.data() + total - 2, 2);
         uint64_t extTotal = 0;
         std::vector<uint8_t> ext;
         while (next != 0) {
             if (next < 3 || extTotal + next > packed || pos + next > fileSize)
-                return kBrokenHeader;
+                return ARC_ERR_BROKEN_HEADER;
             ext.resize(next);
-            if (!ReadAt(fd, pos, ext.data(), next))
-                return kReadError;
+            if (!arc::ReadAt(fd, pos, ext.data(), next))
+                return ARC_ERR_READ;
             h.exts.push_back({ext[0], std::vector<uint8_t>(ext.begin() + 1, ext.end() - 2)});
             pos += next, extTotal += next;
-            next = Get(ext.data() + next - 2, 2);
+            next = arc::LeN(ext.data() + next - 2, 2);
         }
         h.m.headerSize = total + extTotal;
         h.m.dataSize = packed - extTotal;
@@ -203,34 +171,34 @@ int ParseAt(int fd, uint64_t off, uint64_t fileSize, Header& h)
     case 3: {
         h.width = h.m.level == 2 ? 2 : 4;
         size_t base = h.m.level == 2 ? 26 : 32;
-        uint64_t total = h.m.level == 2 ? Get(first, 2) : (avail >= 32 ? Get(first + 24, 4) : 0);
-        if (h.m.level == 3 && Get(first, 2) != 4)
-            return kBrokenHeader;
+        uint64_t total = h.m.level == 2 ? arc::LeN(first, 2) : (avail >= 32 ? arc::LeN(first + 24, 4) : 0);
+        if (h.m.level == 3 && arc::LeN(first, 2) != 4)
+            return ARC_ERR_BROKEN_HEADER;
         if (avail < base || total < base || total > kMaxLevel3Header || off + total > fileSize)
-            return kBrokenHeader;
+            return ARC_ERR_BROKEN_HEADER;
         h.bytes.resize(size_t(total));
-        if (!ReadAt(fd, off, h.bytes.data(), size_t(total)))
-            return kReadError;
+        if (!arc::ReadAt(fd, off, h.bytes.data(), size_t(total)))
+            return ARC_ERR_READ;
         h.baseSize = base;
-        uint32_t next = Get(h.bytes.data() + base - h.width, h.width);
+        uint32_t next = arc::LeN(h.bytes.data() + base - h.width, h.width);
         if (int rc = ParseExts(h.bytes.data(), base, size_t(total), next, h.width, h.exts); rc != 0)
             return rc;
         if (size_t at = CrcFieldPos(h.exts, base, h.width); at != 0) {
             std::vector<uint8_t> copy = h.bytes;
             copy[at] = copy[at + 1] = 0;
-            if (lzh::Crc16(copy.data(), copy.size()) != uint16_t(Get(h.bytes.data() + at, 2)))
+            if (lzh::Crc16(copy.data(), copy.size()) != uint16_t(arc::LeN(h.bytes.data() + at, 2)))
                 return kHeaderChecksum;
         }
         h.m.headerSize = total;
-        h.m.dataSize = Get(h.bytes.data() + 7, 4);
+        h.m.dataSize = arc::LeN(h.bytes.data() + 7, 4);
         NameFromExts(h.exts, h.m.rawName);
         break;
     }
     default:
-        return kBrokenHeader;
+        return ARC_ERR_BROKEN_HEADER;
     }
     if (h.m.dataSize > fileSize || off + h.m.headerSize + h.m.dataSize > fileSize)
-        return kBrokenHeader;
+        return ARC_ERR_BROKEN_HEADER;
     return 0;
 }
 
@@ -261,10 +229,10 @@ int Open(const std::string& path, File& f, uint64_t& size)
 {
     f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (f.fd < 0)
-        return kCannotOpen;
+        return ARC_ERR_CANNOT_OPEN;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return kCannotOpen;
+        return ARC_ERR_CANNOT_OPEN;
     size = uint64_t(st.st_size);
     return 0;
 }
@@ -275,23 +243,23 @@ int FindStart(int fd, uint64_t fileSize, uint64_t& start)
     start = 0;
     uint8_t head[8] = {};
     size_t got = size_t(std::min<uint64_t>(fileSize, sizeof head));
-    if (!ReadAt(fd, 0, head, got))
-        return kReadError;
+    if (!arc::ReadAt(fd, 0, head, got))
+        return ARC_ERR_READ;
     if (got == 1 && head[0] == 0)
         return 0;  // nothing but the end mark: an archive whose members were all deleted
     if (got == sizeof head && LooksLikeMethod(head + 2))
         return 0;  // a header at the start: its faults are reported, not skipped
     uint64_t limit = std::min(fileSize, kStubScan);
     std::vector<uint8_t> buf(static_cast<size_t>(limit));
-    if (!ReadAt(fd, 0, buf.data(), buf.size()))
-        return kReadError;
+    if (!arc::ReadAt(fd, 0, buf.data(), buf.size()))
+        return ARC_ERR_READ;
     Header h;
     for (size_t i = 1; i + 22 <= buf.size(); ++i)
         if (buf[i] != 0 && LooksLikeMethod(&buf[i + 2]) && buf[i + 20] <= 3 && ParseAt(fd, i, fileSize, h) == 0) {
             start = i;
             return 0;
         }
-    return kNotArchive;
+    return ARC_ERR_NOT_ARCHIVE;
 }
 
 int ReadAll(const std::string& path, File& f, Archive& a, std::vector<Header>* headers)
@@ -330,7 +298,7 @@ void AppendExts(std::vector<uint8_t>& out, const std::vector<Ext>& exts, int wid
         uint32_t next = i + 1 < exts.size() ? uint32_t(1 + exts[i + 1].data.size() + width) : 0;
         size_t at = out.size();
         out.resize(at + size_t(width));
-        Put(&out[at], next, width);
+        arc::PutLeN(&out[at], next, width);
     }
 }
 
@@ -344,7 +312,7 @@ void FixHeaderCrc(std::vector<uint8_t>& bytes, size_t extStart, const std::vecto
 {
     if (size_t at = CrcFieldPos(exts, extStart, width); at != 0) {
         bytes[at] = bytes[at + 1] = 0;
-        Put(&bytes[at], lzh::Crc16(bytes.data(), bytes.size()), 2);
+        arc::PutLeN(&bytes[at], lzh::Crc16(bytes.data(), bytes.size()), 2);
     }
 }
 
@@ -391,7 +359,7 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
         out.insert(out.end(), baseName.begin(), baseName.end());
         out.insert(out.end(), h.bytes.begin() + long(22 + oldN), h.bytes.end() - 2);
         out.resize(out.size() + 2);
-        Put(&out[out.size() - 2], FirstSize(exts, 2), 2);
+        arc::PutLeN(&out[out.size() - 2], FirstSize(exts, 2), 2);
         size_t baseTotal = out.size();
         out[0] = uint8_t(baseTotal - 2);
         AppendExts(out, exts, 2);
@@ -399,7 +367,7 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
         uint64_t skip = h.m.dataSize + extTotal;
         if (skip > 0xFFFFFFFFu)
             return kPathTooLong;
-        Put(&out[7], uint32_t(skip), 4);
+        arc::PutLeN(&out[7], uint32_t(skip), 4);
         out[1] = Sum(out.data() + 2, baseTotal - 2);
         FixHeaderCrc(out, baseTotal, exts, 2);
         return 0;
@@ -408,7 +376,7 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
     exts.push_back({0x01, std::vector<uint8_t>(name.begin(), name.end())});
     int w = h.width;
     out.assign(h.bytes.begin(), h.bytes.begin() + long(h.baseSize));
-    Put(&out[h.baseSize - size_t(w)], FirstSize(exts, w), w);
+    arc::PutLeN(&out[h.baseSize - size_t(w)], FirstSize(exts, w), w);
     AppendExts(out, exts, w);
     if (h.m.level == 2) {
         // A first byte of 0 would read as the end mark: such a header gets one byte of padding.
@@ -416,32 +384,12 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
             out.push_back(0);
         if (out.size() > 0xFFFF)
             return kPathTooLong;
-        Put(&out[0], uint32_t(out.size()), 2);
+        arc::PutLeN(&out[0], uint32_t(out.size()), 2);
     } else {
-        Put(&out[24], uint32_t(out.size()), 4);
+        arc::PutLeN(&out[24], uint32_t(out.size()), 4);
     }
     FixHeaderCrc(out, h.baseSize, exts, w);
     return 0;
-}
-
-int ErrnoToError(int e)
-{
-    return e == ENOSPC || e == EDQUOT ? kDiskFull : kWriteError;
-}
-
-bool WriteAll(int fd, const uint8_t* p, size_t n, int& err)
-{
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            err = ErrnoToError(w < 0 ? errno : ENOSPC);
-            return false;
-        }
-        p += w, n -= size_t(w);
-    }
-    return true;
 }
 
 // A new file beside `path` that becomes the archive only through Commit.
@@ -468,13 +416,13 @@ public:
     {
         ::fchmod(fd_, mode & 07777 & ~mode_t(S_ISUID | S_ISGID));
         if (::fsync(fd_) != 0)
-            return ErrnoToError(errno);
+            return arc::WriteErrorNumber(errno);
         int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0)
-            return ErrnoToError(errno);
+            return arc::WriteErrorNumber(errno);
         if (::rename(temp_.c_str(), target_.c_str()) != 0)
-            return kWriteError;
+            return ARC_ERR_WRITE;
         committed_ = true;
         return 0;
     }
@@ -489,34 +437,13 @@ int CopyRange(int from, int to, uint64_t off, uint64_t n, std::vector<uint8_t>& 
 {
     while (n > 0) {
         size_t chunk = size_t(std::min<uint64_t>(n, buf.size()));
-        if (!ReadAt(from, off, buf.data(), chunk))
-            return kReadError;
-        int err = 0;
-        if (!WriteAll(to, buf.data(), chunk, err))
+        if (!arc::ReadAt(from, off, buf.data(), chunk))
+            return ARC_ERR_READ;
+        if (int err = arc::WriteAll(to, buf.data(), chunk); err != 0)
             return err;
         off += chunk, n -= chunk;
     }
     return 0;
-}
-
-std::string Convert(const char* to, const char* from, const std::string& in, bool& ok)
-{
-    ok = false;
-    iconv_t cd = ::iconv_open(to, from);
-    if (cd == iconv_t(-1))
-        return {};
-    std::string out(in.size() * 4 + 8, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    size_t r = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    ::iconv_close(cd);
-    if (r == size_t(-1) || srcLeft != 0)
-        return {};
-    out.resize(out.size() - dstLeft);
-    ok = true;
-    return out;
 }
 
 }  // namespace
@@ -536,13 +463,13 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
         return rc;
     // The walk is made again on the open file, so that what is written matches what is read.
     if (now.members.size() != archive.members.size() || edits.size() != now.members.size())
-        return kReadError;
+        return ARC_ERR_READ;
     for (size_t i = 0; i < now.members.size(); ++i)
         if (now.members[i].offset != archive.members[i].offset)
-            return kReadError;
+            return ARC_ERR_READ;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0)
-        return kCannotOpen;
+        return ARC_ERR_CANNOT_OPEN;
 
     Replacement out(path);
     if (!out.ok())
@@ -558,8 +485,7 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
             std::vector<uint8_t> header;
             if (int rc = RenamedHeader(h, edits[i].newRawName, header); rc != 0)
                 return rc;
-            int err = 0;
-            if (!WriteAll(out.fd(), header.data(), header.size(), err))
+            if (int err = arc::WriteAll(out.fd(), header.data(), header.size()); err != 0)
                 return err;
             if (int rc = CopyRange(f.fd, out.fd(), h.m.offset + h.m.headerSize, h.m.dataSize, buf); rc != 0)
                 return rc;
@@ -572,9 +498,8 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
         if (int rc = CopyRange(f.fd, out.fd(), now.end, now.fileSize - now.end, buf); rc != 0)
             return rc;
     } else {
-        int err = 0;
         const uint8_t endMark = 0;
-        if (!WriteAll(out.fd(), &endMark, 1, err))
+        if (int err = arc::WriteAll(out.fd(), &endMark, 1); err != 0)
             return err;
     }
     return out.Commit(st.st_mode);
@@ -595,7 +520,7 @@ int DeleteMembers(const std::string& path, const std::function<bool(const Member
             ++count;
         }
     if (count == 0)
-        return kNotFound;
+        return ARC_ERR_FILE_NOT_FOUND;
     int rc = Rewrite(path, a, edits);
     if (rc == 0 && deleted)
         *deleted = count;
@@ -619,7 +544,7 @@ int RenameMember(const std::string& path, const std::function<bool(const Member&
             return kNameTaken;
     }
     if (target < 0)
-        return kNotFound;
+        return ARC_ERR_FILE_NOT_FOUND;
     edits[size_t(target)].kind = Edit::Rename;
     edits[size_t(target)].newRawName = StoredNameLike(a.members[size_t(target)].rawName, newName);
     return Rewrite(path, a, edits);
@@ -629,9 +554,8 @@ std::string StoredNameLike(const std::string& oldRaw, const std::string& utf8)
 {
     if (arc::IsValidUtf8(oldRaw))
         return utf8;
-    bool ok = false;
-    std::string cp932 = Convert("CP932", "UTF-8", utf8, ok);
-    return ok ? cp932 : utf8;
+    std::string cp932;
+    return arc::EncodeCp932(utf8, cp932) ? cp932 : utf8;
 }
 
 }  // namespace LzhEdit

@@ -1,5 +1,7 @@
 #include "LzhHeader.h"
 
+#include "LittleEndian.h"
+
 #include <unistd.h>
 
 #include <array>
@@ -27,8 +29,6 @@ constexpr std::array<std::array<uint16_t, 256>, 4> MakeTables()
     return t;
 }
 constexpr auto kTables = MakeTables();
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 bool IsMethod(const uint8_t* m)
 {
@@ -66,7 +66,7 @@ bool LooksLikeHeader(const uint8_t* b, size_t size)
         return sum == b[1];
     }
     if (level == 2)
-        return Le16(b) >= 26;
+        return arc::Le16(b) >= 26;
     return false;
 }
 
@@ -111,7 +111,7 @@ bool ParseRawHeader(const uint8_t* raw, size_t size, RawFacts& f)
     if (ext != 0) {
         if (ext + 2 > size)
             return false;
-        size_t next = Le16(raw + ext);
+        size_t next = arc::Le16(raw + ext);
         size_t q = ext + 2;
         while (next != 0) {
             if (next < 3 || q + next > size)
@@ -127,7 +127,7 @@ bool ParseRawHeader(const uint8_t* raw, size_t size, RawFacts& f)
                 f.haveAttributes = true;
                 f.dosAttributes = data[0];
             }
-            const size_t following = Le16(raw + q + next - 2);
+            const size_t following = arc::Le16(raw + q + next - 2);
             q += next;
             next = following;
         }

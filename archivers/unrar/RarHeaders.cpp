@@ -1,6 +1,8 @@
 #include "RarHeaders.h"
 
-#include <cerrno>
+#include "FileIo.h"
+#include "LittleEndian.h"
+
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -24,30 +26,13 @@ public:
     {
         if (off > size_ || n > size_ - off)
             return false;
-        auto* p = static_cast<uint8_t*>(buf);
-        while (n > 0) {
-            ssize_t r = ::pread(fd_, p, n, off_t(off));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return false;
-            p += r, off += uint64_t(r), n -= size_t(r);
-        }
-        return true;
+        return arc::ReadAt(fd_, off, buf, n);
     }
 
 private:
     int fd_;
     uint64_t size_;
 };
-
-uint32_t Le(const uint8_t* p, int n)
-{
-    uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
 
 uint32_t Crc32(const uint8_t* p, size_t n)
 {
@@ -92,7 +77,7 @@ struct Cursor {
             ok = false;
             return 0;
         }
-        uint32_t v = Le(p + at, 4);
+        uint32_t v = arc::LeN(p + at, 4);
         at += 4;
         return v;
     }
@@ -140,14 +125,14 @@ WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
         if (!r.read(off, head, sizeof head))
             return WalkResult::Broken;
         uint8_t type = head[2];
-        uint32_t flags = Le(head + 3, 2);
-        uint32_t size = Le(head + 5, 2);
+        uint32_t flags = arc::LeN(head + 3, 2);
+        uint32_t size = arc::LeN(head + 5, 2);
         if (size < 7)
             return WalkResult::Broken;
         std::vector<uint8_t> block(size);
         if (!r.read(off, block.data(), size))
             return WalkResult::Broken;
-        if ((Crc32(block.data() + 2, size - 2) & 0xFFFF) != Le(head, 2) && type != 0x72)
+        if ((Crc32(block.data() + 2, size - 2) & 0xFFFF) != arc::LeN(head, 2) && type != 0x72)
             return WalkResult::Broken;
         uint64_t add = 0;
         if (type == 0x73 && (flags & 0x0080))
@@ -157,28 +142,28 @@ WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
         if ((flags & 0x8000) || type == 0x74 || type == 0x7A) {
             if (size < 11)
                 return WalkResult::Broken;
-            add = Le(block.data() + 7, 4);
+            add = arc::LeN(block.data() + 7, 4);
         }
         if (type == 0x74) {
             if (size < 32)
                 return WalkResult::Broken;
             const uint8_t* b = block.data();
             EntryFacts e;
-            e.packedSize = Le(b + 7, 4);
-            e.unpackedSize = Le(b + 11, 4);
+            e.packedSize = arc::LeN(b + 7, 4);
+            e.unpackedSize = arc::LeN(b + 11, 4);
             e.hostOs = b[15];
-            e.crc = Le(b + 16, 4);
+            e.crc = arc::LeN(b + 16, 4);
             e.hasCrc = true;
-            e.dosTime = Le(b + 20, 4);
+            e.dosTime = arc::LeN(b + 20, 4);
             e.unpackVersion = b[24];
             e.method = b[25];
-            uint32_t nameSize = Le(b + 26, 2);
-            uint32_t attr = Le(b + 28, 4);
+            uint32_t nameSize = arc::LeN(b + 26, 2);
+            uint32_t attr = arc::LeN(b + 28, 4);
             size_t at = 32;
             if (flags & 0x0100) {
                 if (size < at + 8)
                     return WalkResult::Broken;
-                uint64_t highPack = Le(b + 32, 4), highUnp = Le(b + 36, 4);
+                uint64_t highPack = arc::LeN(b + 32, 4), highUnp = arc::LeN(b + 36, 4);
                 e.packedSize |= highPack << 32;
                 e.unpackedSize |= highUnp << 32;
                 add = e.packedSize;
@@ -225,7 +210,7 @@ WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
         std::vector<uint8_t> block(static_cast<size_t>(total));
         if (!r.read(off, block.data(), block.size()))
             return WalkResult::Broken;
-        if (Crc32(block.data() + 4, block.size() - 4) != Le(block.data(), 4))
+        if (Crc32(block.data() + 4, block.size() - 4) != arc::LeN(block.data(), 4))
             return WalkResult::Broken;
         Cursor c{block.data() + 4 + sizeLen, size_t(headSize)};
         uint64_t type = c.vint();

@@ -1,6 +1,8 @@
 #include "ZipDirectory.h"
 
 #include "ArchiverCommon.h"
+#include "FileIo.h"
+#include "LittleEndian.h"
 
 #include <unistd.h>
 #include <zlib.h>
@@ -14,44 +16,27 @@ namespace {
 
 constexpr uint32_t kEndSig = 0x06054b50, kEnd64Sig = 0x06064b50, kLocator64Sig = 0x07064b50, kCentralSig = 0x02014b50;
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | (uint64_t(Le32(p + 4)) << 32); }
-
-bool ReadAt(int fd, uint64_t offset, void* buf, size_t size)
-{
-    uint8_t* p = static_cast<uint8_t*>(buf);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, off_t(offset));
-        if (n <= 0)
-            return false;
-        p += n;
-        offset += uint64_t(n);
-        size -= size_t(n);
-    }
-    return true;
-}
 
 void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packedMax, bool offsetMax)
 {
     while (len >= 4) {
-        const uint16_t id = Le16(p), sz = Le16(p + 2);
+        const uint16_t id = arc::Le16(p), sz = arc::Le16(p + 2);
         if (size_t(sz) + 4 > len)
             return;
         const uint8_t* d = p + 4;
         if (id == 0x0001) {
             // ZIP64: only the fields that stand at their maximum in the record follow, in this order.
             size_t at = 0;
-            if (sizeMax && at + 8 <= sz) { r.size = Le64(d + at); at += 8; }
-            if (packedMax && at + 8 <= sz) { r.packedSize = Le64(d + at); at += 8; }
-            if (offsetMax && at + 8 <= sz) { r.localOffset = Le64(d + at); at += 8; }
+            if (sizeMax && at + 8 <= sz) { r.size = arc::Le64(d + at); at += 8; }
+            if (packedMax && at + 8 <= sz) { r.packedSize = arc::Le64(d + at); at += 8; }
+            if (offsetMax && at + 8 <= sz) { r.localOffset = arc::Le64(d + at); at += 8; }
         } else if (id == 0x7075 && sz >= 5 && d[0] == 1) {
             // Valid only while it belongs to the name as it stands (its CRC matches).
-            const uint32_t crc = Le32(d + 1);
+            const uint32_t crc = arc::Le32(d + 1);
             if (crc == uint32_t(crc32(0, reinterpret_cast<const Bytef*>(r.rawName.data()), uInt(r.rawName.size()))))
                 r.unicodeName.assign(reinterpret_cast<const char*>(d + 5), sz - 5);
         } else if (id == 0x5455 && sz >= 5 && (d[0] & 1)) {
-            r.unixTime = int32_t(Le32(d + 1));
+            r.unixTime = int32_t(arc::Le32(d + 1));
         }
         p += 4 + sz;
         len -= 4 + size_t(sz);
@@ -68,12 +53,12 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
     // The end record stands in the last 64 KiB + 22 bytes (its comment is at most 65535 bytes).
     const uint64_t tailSize = std::min<uint64_t>(fileSize, 65535 + 22);
     std::vector<uint8_t> tail(tailSize);
-    if (!ReadAt(fd, fileSize - tailSize, tail.data(), tail.size()))
+    if (!arc::ReadAt(fd, fileSize - tailSize, tail.data(), tail.size()))
         return ARC_ERR_READ;
     int64_t endAt = -1;
     for (int64_t i = int64_t(tailSize) - 22; i >= 0; --i) {
         const uint8_t* p = tail.data() + i;
-        if (Le32(p) == kEndSig && uint64_t(i) + 22 + Le16(p + 20) <= tailSize) {
+        if (arc::Le32(p) == kEndSig && uint64_t(i) + 22 + arc::Le16(p + 20) <= tailSize) {
             endAt = i;
             break;
         }
@@ -82,18 +67,18 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
         return ARC_ERR_NOT_ARCHIVE;
     const uint8_t* end = tail.data() + endAt;
     const uint64_t endPos = fileSize - tailSize + uint64_t(endAt);
-    uint64_t count = Le16(end + 10), cdSize = Le32(end + 12), cdOffset = Le32(end + 16);
+    uint64_t count = arc::Le16(end + 10), cdSize = arc::Le32(end + 12), cdOffset = arc::Le32(end + 16);
     uint64_t cdEnd = endPos; // where the directory ends in the file
     if (endPos >= 20) {
         uint8_t loc[20];
-        if (ReadAt(fd, endPos - 20, loc, sizeof loc) && Le32(loc) == kLocator64Sig) {
-            const uint64_t at = Le64(loc + 8);
+        if (arc::ReadAt(fd, endPos - 20, loc, sizeof loc) && arc::Le32(loc) == kLocator64Sig) {
+            const uint64_t at = arc::Le64(loc + 8);
             uint8_t e64[56];
-            if (at + 56 > endPos || !ReadAt(fd, at, e64, sizeof e64) || Le32(e64) != kEnd64Sig)
+            if (at + 56 > endPos || !arc::ReadAt(fd, at, e64, sizeof e64) || arc::Le32(e64) != kEnd64Sig)
                 return ARC_ERR_BROKEN_HEADER;
-            count = Le64(e64 + 32);
-            cdSize = Le64(e64 + 40);
-            cdOffset = Le64(e64 + 48);
+            count = arc::Le64(e64 + 32);
+            cdSize = arc::Le64(e64 + 40);
+            cdOffset = arc::Le64(e64 + 48);
             cdEnd = at;
         }
     }
@@ -107,25 +92,25 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
     if (cdSize > (uint64_t(1) << 32))
         return ARC_ERR_BROKEN_HEADER; // no real directory is this large; never allocate by a claim
     std::vector<uint8_t> cd(cdSize);
-    if (!ReadAt(fd, cdStart, cd.data(), cd.size()))
+    if (!arc::ReadAt(fd, cdStart, cd.data(), cd.size()))
         return ARC_ERR_READ;
     size_t pos = 0;
     records.reserve(size_t(std::min<uint64_t>(count, cdSize / 46)));
-    while (pos + 46 <= cd.size() && Le32(cd.data() + pos) == kCentralSig) {
+    while (pos + 46 <= cd.size() && arc::Le32(cd.data() + pos) == kCentralSig) {
         const uint8_t* p = cd.data() + pos;
         Record r;
         r.hostOs = p[5];
-        r.flags = Le16(p + 8);
+        r.flags = arc::Le16(p + 8);
         r.utf8Flag = (r.flags & 0x0800) != 0;
-        r.method = Le16(p + 10);
-        r.dosTime = Le16(p + 12);
-        r.dosDate = Le16(p + 14);
-        r.crc = Le32(p + 16);
-        r.packedSize = Le32(p + 20);
-        r.size = Le32(p + 24);
-        const size_t nameLen = Le16(p + 28), extraLen = Le16(p + 30), commentLen = Le16(p + 32);
-        r.externalAttributes = Le32(p + 38);
-        r.localOffset = Le32(p + 42);
+        r.method = arc::Le16(p + 10);
+        r.dosTime = arc::Le16(p + 12);
+        r.dosDate = arc::Le16(p + 14);
+        r.crc = arc::Le32(p + 16);
+        r.packedSize = arc::Le32(p + 20);
+        r.size = arc::Le32(p + 24);
+        const size_t nameLen = arc::Le16(p + 28), extraLen = arc::Le16(p + 30), commentLen = arc::Le16(p + 32);
+        r.externalAttributes = arc::Le32(p + 38);
+        r.localOffset = arc::Le32(p + 42);
         if (pos + 46 + nameLen + extraLen + commentLen > cd.size())
             return ARC_ERR_BROKEN_HEADER;
         r.rawName.assign(reinterpret_cast<const char*>(p + 46), nameLen);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "ArchiverCommon.h"
-#include "platform/ArchiverLoader.h"
+#include "CommonApi.h"
+#include "TestFiles.h"
+#include "services/PathText.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,88 +15,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-#include <string>
 
 namespace arctest {
 
-struct CommonApi {
-    std::unique_ptr<platform::ArchiverLibrary> lib;
-    ArcCommandFn command = nullptr;
-    ArcCheckArchiveFn check = nullptr;
-    ArcGetFileCountFn count = nullptr;
-    ArcOpenArchiveFn open = nullptr;
-    ArcFindFirstFn findFirst = nullptr;
-    ArcFindNextFn findNext = nullptr;
-    ArcCloseArchiveFn close = nullptr;
-    ArcGetVersionFn version = nullptr;
-    ArcSetOwnerWindowExFn setOwner = nullptr;
-    ArcKillOwnerWindowExFn killOwner = nullptr;
-
-    bool load(const QString& logical, const char* prefix)
-    {
-        lib = std::make_unique<platform::ArchiverLibrary>(logical);
-        if (!lib->isLoaded())
-            return false;
-        const auto sym = [&](const char* name) { return lib->symbol((std::string(prefix) + name).c_str()); };
-        command = reinterpret_cast<ArcCommandFn>(sym(""));
-        check = reinterpret_cast<ArcCheckArchiveFn>(sym("CheckArchive"));
-        count = reinterpret_cast<ArcGetFileCountFn>(sym("GetFileCount"));
-        open = reinterpret_cast<ArcOpenArchiveFn>(sym("OpenArchive"));
-        findFirst = reinterpret_cast<ArcFindFirstFn>(sym("FindFirst"));
-        findNext = reinterpret_cast<ArcFindNextFn>(sym("FindNext"));
-        close = reinterpret_cast<ArcCloseArchiveFn>(sym("CloseArchive"));
-        version = reinterpret_cast<ArcGetVersionFn>(sym("GetVersion"));
-        setOwner = reinterpret_cast<ArcSetOwnerWindowExFn>(sym("SetOwnerWindowEx"));
-        killOwner = reinterpret_cast<ArcKillOwnerWindowExFn>(sym("KillOwnerWindowEx"));
-        return command && check && count && open && findFirst && findNext && close && version && setOwner &&
-               killOwner;
-    }
-
-    int run(const QString& line, QString* report = nullptr, uint32_t size = 1 << 20) const
-    {
-        QByteArray out(int(size), '\0');
-        const int r = command(0, line.toUtf8().constData(), out.data(), size);
-        if (report)
-            *report = QString::fromUtf8(out.constData());
-        return r;
-    }
-
-    // Every entry of a find walk: path -> record.
-    QList<ArcFindInfo> walk(const QString& archive, const char* pattern = "*.*", uint32_t mode = 0) const
-    {
-        QList<ArcFindInfo> all;
-        const intptr_t h = open(0, archive.toUtf8().constData(), mode);
-        if (!h)
-            return all;
-        ArcFindInfo info{};
-        for (int r = findFirst(h, pattern, &info); r == 0; r = findNext(h, &info))
-            all.append(info);
-        close(h);
-        return all;
-    }
-};
-
-// " \"path\"" as QuotePath writes it when needed.
-inline QString Q(const QString& path)
-{
-    if (!path.contains(u' ') && !path.contains(u',') && !path.contains(u'"'))
-        return path;
-    QString s = path;
-    s.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + s + u'"';
-}
+// A path or name as the program puts it on a command line.
+inline QString Q(const QString& path) { return FuncMdl::QuotePath(path); }
 
 // Relative path -> contents of every file below dir (folders as "name/" -> empty, links as "name@" -> target).
 inline QMap<QString, QByteArray> Tree(const QString& dir)
 {
     QMap<QString, QByteArray> tree;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        const QFileInfo fi = it.fileInfo();
-        const QString rel = QDir(dir).relativeFilePath(p);
+    for (const QString& rel : FileTree(dir)) {
+        const QString p = QDir(dir).filePath(rel);
+        const QFileInfo fi(p);
         if (fi.isSymLink()) {
             tree[rel + u'@'] = QFile::symLinkTarget(p).toUtf8();
         } else if (fi.isDir()) {
@@ -106,20 +39,6 @@ inline QMap<QString, QByteArray> Tree(const QString& dir)
         }
     }
     return tree;
-}
-
-inline QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void WriteAll(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
 }
 
 // Names of leftover temporary files anywhere below dir.
@@ -134,9 +53,6 @@ inline QStringList Leftovers(const QString& dir)
     }
     return found;
 }
-
-inline void Put16(QByteArray& b, uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
-inline void Put32(QByteArray& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
 
 // Fresh output folders and archive files under one temporary folder.
 class Scratch {
@@ -153,8 +69,7 @@ public:
     QString writeArchive(const QByteArray& bytes, const QString& ext)
     {
         const QString p = tmp_.filePath(QStringLiteral("a%1.%2").arg(++serial_).arg(ext));
-        WriteAll(p, bytes);
-        return p;
+        return WriteFile(p, bytes);
     }
 
 private:

@@ -1,40 +1,83 @@
-// A common-interface archiver library loaded from the build's archiver folder, for the tests.
+// A common-interface archiver library loaded the program's way, by its logical name, for the tests.
 #pragma once
 
 #include "ArchiverCommon.h"
+#include "platform/ArchiverLoader.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
-#include <dlfcn.h>
+#include <memory>
+#include <string>
+
+namespace arctest {
 
 struct CommonApi {
-    void* handle = nullptr;
-    QByteArray prefix;
+    std::unique_ptr<platform::ArchiverLibrary> lib;
+    ArcCommandFn command = nullptr;
+    ArcCheckArchiveFn check = nullptr;
+    ArcGetFileCountFn count = nullptr;
+    ArcOpenArchiveFn open = nullptr;
+    ArcFindFirstFn findFirst = nullptr;
+    ArcFindNextFn findNext = nullptr;
+    ArcCloseArchiveFn close = nullptr;
+    ArcGetVersionFn version = nullptr;
+    ArcSetOwnerWindowExFn setOwner = nullptr;
+    ArcKillOwnerWindowExFn killOwner = nullptr;
 
-    bool load(const QByteArray& file, const QByteArray& p)
+    // The library and its command entry point; the other entry points stay null where it does not export them.
+    bool loadCommand(const QString& logical, const char* prefix)
     {
-        prefix = p;
-        handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
-        return handle != nullptr;
+        lib = std::make_unique<platform::ArchiverLibrary>(logical);
+        if (!lib->isLoaded())
+            return false;
+        const auto sym = [&](const char* name) { return lib->symbol((std::string(prefix) + name).c_str()); };
+        command = reinterpret_cast<ArcCommandFn>(sym(""));
+        check = reinterpret_cast<ArcCheckArchiveFn>(sym("CheckArchive"));
+        count = reinterpret_cast<ArcGetFileCountFn>(sym("GetFileCount"));
+        open = reinterpret_cast<ArcOpenArchiveFn>(sym("OpenArchive"));
+        findFirst = reinterpret_cast<ArcFindFirstFn>(sym("FindFirst"));
+        findNext = reinterpret_cast<ArcFindNextFn>(sym("FindNext"));
+        close = reinterpret_cast<ArcCloseArchiveFn>(sym("CloseArchive"));
+        version = reinterpret_cast<ArcGetVersionFn>(sym("GetVersion"));
+        setOwner = reinterpret_cast<ArcSetOwnerWindowExFn>(sym("SetOwnerWindowEx"));
+        killOwner = reinterpret_cast<ArcKillOwnerWindowExFn>(sym("KillOwnerWindowEx"));
+        return command != nullptr;
     }
-    template <typename Fn>
-    Fn fn(const char* name) const
+
+    // The library with every entry point of the common interface.
+    bool load(const QString& logical, const char* prefix)
     {
-        return reinterpret_cast<Fn>(dlsym(handle, (prefix + name).constData()));
+        return loadCommand(logical, prefix) && check && count && open && findFirst && findNext && close && version &&
+               setOwner && killOwner;
     }
-    // Runs one command line; the report lands in `report`.
-    int run(const QByteArray& cmdLine, QByteArray* report = nullptr, intptr_t hwnd = 0) const
+
+    int run(const QString& line, QString* report = nullptr, intptr_t hwnd = 0, uint32_t size = 1 << 20) const
     {
-        static char out[1 << 16];
-        out[0] = '\0';
-        auto command = fn<ArcCommandFn>("");
-        int rc = command ? command(hwnd, cmdLine.constData(), out, sizeof out) : -1;
+        QByteArray out(int(size), '\0');
+        const int r = command(hwnd, line.toUtf8().constData(), out.data(), size);
         if (report)
-            *report = out;
-        return rc;
+            *report = QString::fromUtf8(out.constData());
+        return r;
+    }
+
+    // Every entry of a find walk: path -> record.
+    QList<ArcFindInfo> walk(const QString& archive, const char* pattern = "*.*", uint32_t mode = 0) const
+    {
+        QList<ArcFindInfo> all;
+        const intptr_t h = open(0, archive.toUtf8().constData(), mode);
+        if (!h)
+            return all;
+        ArcFindInfo info{};
+        for (int r = findFirst(h, pattern, &info); r == 0; r = findNext(h, &info))
+            all.append(info);
+        close(h);
+        return all;
     }
 };
+
+}
 
 // A path as one command-line token: always in quotes, with quotes doubled.
 inline QByteArray Quoted(const QString& path)

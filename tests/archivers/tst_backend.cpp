@@ -189,6 +189,30 @@ private slots:
         QVERIFY(IsValidUtf8(got));
     }
 
+    void encodeCp932_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("encodes");
+        QTest::addColumn<QByteArray>("cp932");
+        QTest::newRow("ASCII") << "a/b.txt" << true << QByteArray("a/b.txt");
+        QTest::newRow("kanji") << "日本語.txt" << true << QByteArray("\x93\xfa\x96\x7b\x8c\xea.txt");
+        QTest::newRow("trail byte 0x5C") << "予定表" << true << QByteArray("\x97\x5c\x92\xe8\x95\x5c");
+        QTest::newRow("half-width kana") << "ｱｲ" << true << QByteArray("\xb1\xb2");
+        QTest::newRow("no CP932 form") << "a\U0001F600" << false << QByteArray();
+    }
+    void encodeCp932()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, encodes);
+        QFETCH(QByteArray, cp932);
+        std::string out;
+        QCOMPARE(EncodeCp932(name.toStdString(), out), encodes);
+        if (encodes) {
+            QCOMPARE(QByteArray::fromStdString(out), cp932);
+            QCOMPARE(QString::fromStdString(DecodeName(out)), name);
+        }
+    }
+
     void splitEntryPaths_data()
     {
         QTest::addColumn<QString>("path");

@@ -37,10 +37,10 @@ QString Fixture(const char* name)
 
 class TestCab : public QObject {
     Q_OBJECT
-    CommonApi cab_;
+    arctest::CommonApi cab_;
 
 private slots:
-    void initTestCase() { QVERIFY(cab_.load(BRSK_ARCHIVERS_DIR "/cab32.so", "Cab")); }
+    void initTestCase() { QVERIFY(cab_.load("Cab32.dll", "Cab")); }
 
     void extractEvery_data()
     {
@@ -76,8 +76,8 @@ private slots:
         program.write("MZ" + QByteArray(3000, '\x90') + mszip.readAll());
         program.close();
         const QByteArray path = sfx.toUtf8();
-        QVERIFY(cab_.fn<ArcCheckArchiveFn>("CheckArchive")(path.constData(), 0) != 0);
-        QCOMPARE(cab_.fn<ArcGetFileCountFn>("GetFileCount")(path.constData()), 4);
+        QVERIFY(cab_.check(path.constData(), 0) != 0);
+        QCOMPARE(cab_.count(path.constData()), 4);
         QVERIFY(QDir().mkpath(tmp.filePath("out")));
         QCOMPARE(cab_.run("-x -i " + Quoted(sfx) + " " + Quoted(tmp.filePath("out") + "/")), 0);
         QCOMPARE(FileContents(tmp.filePath("out")), Contents());
@@ -85,38 +85,38 @@ private slots:
         QVERIFY(program.open(QIODevice::WriteOnly));
         program.write("MZ" + QByteArray(3000, '\x90') + "MSCF" + QByteArray(100, '\0'));
         program.close();
-        QCOMPARE(cab_.fn<ArcCheckArchiveFn>("CheckArchive")(path.constData(), 0), 0);
+        QCOMPARE(cab_.check(path.constData(), 0), 0);
     }
 
     void findWalk()
     {
         const QByteArray path = Fixture("mszip.cab").toUtf8();
-        QVERIFY(cab_.fn<ArcCheckArchiveFn>("CheckArchive")(path.constData(), 0) != 0);
-        QCOMPARE(cab_.fn<ArcCheckArchiveFn>("CheckArchive")(BRSK_FIXTURES_DIR "/make-cab.sh", 0), 0);
-        QCOMPARE(cab_.fn<ArcGetFileCountFn>("GetFileCount")(path.constData()), 4);
-        intptr_t h = cab_.fn<ArcOpenArchiveFn>("OpenArchive")(0, path.constData(), 0);
+        QVERIFY(cab_.check(path.constData(), 0) != 0);
+        QCOMPARE(cab_.check(BRSK_FIXTURES_DIR "/make-cab.sh", 0), 0);
+        QCOMPARE(cab_.count(path.constData()), 4);
+        intptr_t h = cab_.open(0, path.constData(), 0);
         QVERIFY(h);
         ArcFindInfo info {};
         QStringList names;
         const QMap<QString, QByteArray> contents = Contents();
-        for (int rc = cab_.fn<ArcFindFirstFn>("FindFirst")(h, "*.*", &info); rc == 0;
-             rc = cab_.fn<ArcFindNextFn>("FindNext")(h, &info)) {
+        for (int rc = cab_.findFirst(h, "*.*", &info); rc == 0;
+             rc = cab_.findNext(h, &info)) {
             const QString name = QString::fromUtf8(info.EntryPath);
             names << name;
             QCOMPARE(info.UnpackedSize, uint64_t(contents.value(name).size()));
             QCOMPARE(info.DosDate, uint16_t((44 << 9) | (5 << 5) | 6));
             QCOMPARE(info.DosTime, uint16_t((7 << 11) | (8 << 5) | 5));
         }
-        cab_.fn<ArcCloseArchiveFn>("CloseArchive")(h);
+        cab_.close(h);
         QCOMPARE(names, (QStringList{"a.txt", "sub/b.txt", QStringLiteral("日本語.txt"), "big.txt"}));
     }
 
     void listReport()
     {
-        QByteArray report;
+        QString report;
         QCOMPARE(cab_.run("-l " + Quoted(Fixture("mszip.cab")), &report), 0);
         for (const char* name : {"a.txt", "sub/b.txt", "日本語.txt", "big.txt"})
-            QVERIFY2(report.contains(name), report.constData());
+            QVERIFY2(report.contains(name), qPrintable(report));
     }
 
     // Extract, drop one file, pack again: the way the program deletes from a cabinet.

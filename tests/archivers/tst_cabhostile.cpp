@@ -18,10 +18,10 @@ QString Fixture(const char* name)
 
 class TestCabHostile : public QObject {
     Q_OBJECT
-    CommonApi cab_;
+    arctest::CommonApi cab_;
 
 private slots:
-    void initTestCase() { QVERIFY(cab_.load(BRSK_ARCHIVERS_DIR "/cab32.so", "Cab")); }
+    void initTestCase() { QVERIFY(cab_.load("Cab32.dll", "Cab")); }
 
     void namesStayInside()
     {
@@ -29,10 +29,10 @@ private slots:
         const bool before = QFile::exists("/tmp/brsk-abs.txt");
         QTemporaryDir root;
         const QString out = root.filePath("out");
-        QByteArray report;
+        QString report;
         QCOMPARE(cab_.run("-x " + Quoted(Fixture("hostile.cab")) + " " + Quoted(out + "/"), &report),
                  int(ARC_ERR_UNSAFE_PATH));
-        QVERIFY2(report.contains("evil.txt"), report.constData());
+        QVERIFY2(report.contains("evil.txt"), qPrintable(report));
         QCOMPARE(FileTree(root.path()), (QStringList{"out", "out/ok.txt", "out/tmp", "out/tmp/brsk-abs.txt"}));
         QVERIFY(before || !QFile::exists("/tmp/brsk-abs.txt"));
     }

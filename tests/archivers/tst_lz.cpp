@@ -53,9 +53,9 @@ private slots:
         const QString dir = QStringLiteral(BRSK_FIXTURES_DIR "/szdd/");
         QTemporaryDir tmp;
         const QString dest = tmp.path() + QStringLiteral("/展開 先/") + original;
-        const QByteArray expected = ReadAll(dir + QStringLiteral("src/") + original);
+        const QByteArray expected = ReadFile(dir + QStringLiteral("src/") + original);
         QCOMPARE(Expand(dir + compressed, dest), int64_t(expected.size()));
-        QCOMPARE(ReadAll(dest), expected);
+        QCOMPARE(ReadFile(dest), expected);
         QVERIFY(Leftovers(tmp.path()).isEmpty());
     }
 
@@ -63,9 +63,9 @@ private slots:
     void uncompressedFileIsCopied()
     {
         QTemporaryDir tmp;
-        WriteAll(tmp.path() + QStringLiteral("/plain.txt"), "not compressed at all\n");
+        WriteFile(tmp.path() + QStringLiteral("/plain.txt"), "not compressed at all\n");
         QCOMPARE(Expand(tmp.path() + QStringLiteral("/plain.txt"), tmp.path() + QStringLiteral("/copy.txt")), 22);
-        QCOMPARE(ReadAll(tmp.path() + QStringLiteral("/copy.txt")), QByteArray("not compressed at all\n"));
+        QCOMPARE(ReadFile(tmp.path() + QStringLiteral("/copy.txt")), QByteArray("not compressed at all\n"));
     }
 
     void hostile_data()
@@ -81,9 +81,9 @@ private slots:
         QFETCH(QString, source);
         QTemporaryDir tmp;
         const QString dest = tmp.path() + QStringLiteral("/out.txt");
-        WriteAll(dest, "the old file");
+        WriteFile(dest, "the old file");
         QVERIFY(Expand(QStringLiteral(BRSK_FIXTURES_DIR "/hostile/") + source, dest) < 0);
-        QCOMPARE(ReadAll(dest), QByteArray("the old file"));
+        QCOMPARE(ReadFile(dest), QByteArray("the old file"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("out.txt")});
         const QString fresh = tmp.path() + QStringLiteral("/fresh.txt");
@@ -95,13 +95,13 @@ private slots:
     void destinationLinkIsNotFollowed()
     {
         QTemporaryDir tmp;
-        WriteAll(tmp.path() + QStringLiteral("/target.txt"), "keep me");
+        WriteFile(tmp.path() + QStringLiteral("/target.txt"), "keep me");
         const QString dest = tmp.path() + QStringLiteral("/readme.txt");
         QVERIFY(QFile::link(tmp.path() + QStringLiteral("/target.txt"), dest));
         QVERIFY(Expand(QStringLiteral(BRSK_FIXTURES_DIR "/szdd/readme.tx_"), dest) > 0);
-        QCOMPARE(ReadAll(tmp.path() + QStringLiteral("/target.txt")), QByteArray("keep me"));
+        QCOMPARE(ReadFile(tmp.path() + QStringLiteral("/target.txt")), QByteArray("keep me"));
         QVERIFY(!QFileInfo(dest).isSymLink());
-        QCOMPARE(ReadAll(dest), ReadAll(QStringLiteral(BRSK_FIXTURES_DIR "/szdd/src/readme.txt")));
+        QCOMPARE(ReadFile(dest), ReadFile(QStringLiteral(BRSK_FIXTURES_DIR "/szdd/src/readme.txt")));
     }
 
     void badHandles()

@@ -2,6 +2,7 @@
 // every failure leaves the archive as it was.
 #include "CommonApi.h"
 #include "LzhEdit.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,6 @@ extern "C" {
 }
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Entry {
     QByteArray path;  // liblhasa's path + file name
@@ -99,10 +94,10 @@ class TestLzhEdit : public QObject {
             QVERIFY2(!f.startsWith('.'), qPrintable(f));
     }
 
-    CommonApi unlha_;
+    arctest::CommonApi unlha_;
 
 private slots:
-    void initTestCase() { QVERIFY(unlha_.load(BRSK_ARCHIVERS_DIR "/unlha32.so", "Unlha")); }
+    void initTestCase() { QVERIFY(unlha_.load("Unlha32.dll", "Unlha")); }
 
     // The command lines the program sends: "d -p1 archive @response" and "n archive old -grnew".
     void commands_data()
@@ -146,7 +141,7 @@ private slots:
             f.write(response);
         }
         command.replace("%A", Quoted(path)).replace("%R", Quoted(list));
-        QByteArray report;
+        QString report;
         QCOMPARE(unlha_.run(command, &report), expected);
         QList<QByteArray> names;
         for (const Entry& e : ReadWithLhasa(path)) {
@@ -179,7 +174,7 @@ private slots:
         QFETCH(QByteArray, victim);
         QFETCH(QList<QByteArray>, survivors);
         const std::string path = Copy(fixture).toStdString();
-        const QByteArray before = ReadBytes(QString::fromStdString(path));
+        const QByteArray before = ReadFile(QString::fromStdString(path));
         const QList<Entry> original = ReadWithLhasa(QString::fromStdString(path));
 
         int deleted = 0;
@@ -189,7 +184,7 @@ private slots:
         QCOMPARE(deleted, 1);
 
         // The result is the original with exactly one run of bytes taken out: every survivor byte for byte.
-        const QByteArray after = ReadBytes(QString::fromStdString(path));
+        const QByteArray after = ReadFile(QString::fromStdString(path));
         QVERIFY(after.size() < before.size());
         qsizetype head = 0;
         while (head < after.size() && after[head] == before[head])
@@ -321,7 +316,7 @@ private slots:
         QFETCH(int, expected);
         const QString file = fixture.isEmpty() ? tmp_.filePath(QStringLiteral("plain.lzh")) : Copy(fixture);
         const std::string path = file.toStdString();
-        QByteArray bytes = fixture.isEmpty() ? QByteArray(300, 'x') : ReadBytes(file);
+        QByteArray bytes = fixture.isEmpty() ? QByteArray(300, 'x') : ReadFile(file);
         if (damage.startsWith(QLatin1String("truncate-")))
             bytes.truncate(damage.mid(9).toInt());
         else if (damage.startsWith(QLatin1String("flip-")))
@@ -354,7 +349,7 @@ private slots:
         else
             rc = LzhEdit::RenameMember(path, isA, none, "b.txt");
         QCOMPARE(rc, expected);
-        QCOMPARE(ReadBytes(QString::fromStdString(path)), bytes);
+        QCOMPARE(ReadFile(QString::fromStdString(path)), bytes);
         CheckNoWorkFiles();
     }
 };

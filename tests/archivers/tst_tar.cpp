@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("first.txt")).constData(), &a), 0);
         QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("second.txt")).constData(), &b), 0);
         QCOMPARE(a.st_ino, b.st_ino);
-        QCOMPARE(ReadAll(out + QStringLiteral("second.txt")), QByteArray("linked twice\n"));
+        QCOMPARE(ReadFile(out + QStringLiteral("second.txt")), QByteArray("linked twice\n"));
     }
 
     // The holes of a sparse file come back as zeros.
@@ -109,7 +109,7 @@ private slots:
         QByteArray expected(409600, '\0');
         expected.replace(0, 4, "head");
         expected.replace(204800, 6, "middle");
-        QCOMPARE(ReadAll(out + QStringLiteral("sparse.bin")), expected);
+        QCOMPARE(ReadFile(out + QStringLiteral("sparse.bin")), expected);
     }
 
     void loneCompressedFile_data()
@@ -138,7 +138,7 @@ private slots:
         const QString out = tmp.path() + u'/';
         QCOMPARE(api.run(QStringLiteral("-xvf ") + Q(kDir + archive) + u' ' + Q(out)), 0);
         QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{entry});
-        QCOMPARE(ReadAll(out + entry), ReadAll(kDir + QStringLiteral("src/") + source));
+        QCOMPARE(ReadFile(out + entry), ReadFile(kDir + QStringLiteral("src/") + source));
         QCOMPARE(api.run(QStringLiteral("-t -i -f ") + Q(kDir + archive) + u' '), 0);
     }
 
@@ -182,11 +182,11 @@ private slots:
         QVERIFY(QFile::copy(kDir + QStringLiteral("sample.tar.xz"), renamed));
         QCOMPARE(typeOf(renamed.toUtf8().constData()), 7);
         const QString empty = tmp.path() + QStringLiteral("/empty.tar");
-        WriteAll(empty, QByteArray(1024, '\0'));
+        WriteFile(empty, QByteArray(1024, '\0'));
         QCOMPARE(typeOf(empty.toUtf8().constData()), 1);
         QCOMPARE(api.count(empty.toUtf8().constData()), 0);
         const QString nothing = tmp.path() + QStringLiteral("/nothing.tar");
-        WriteAll(nothing, QByteArray());
+        WriteFile(nothing, QByteArray());
         QCOMPARE(typeOf(nothing.toUtf8().constData()), 0);
     }
 
@@ -249,7 +249,7 @@ private slots:
         QTemporaryDir tmp;
         const QString out = tmp.path() + QStringLiteral("/out/");
         const QString resp = tmp.path() + QStringLiteral("/TmpRes.lst");
-        WriteAll(resp, "empty.txt\r\n\r\nsub/data.bin\r\n");
+        WriteFile(resp, "empty.txt\r\n\r\nsub/data.bin\r\n");
         line.replace(QStringLiteral("OUT"), Q(out)).replace(QStringLiteral("RESP"), Q(resp));
         QString report;
         QCOMPARE(api.run(line, &report), result);
@@ -276,12 +276,12 @@ private slots:
         const QString work = tmp.path() + QStringLiteral("/brsktmp/");
         QVERIFY(QDir().mkpath(work));
         QVERIFY(QDir().mkpath(work + QStringLiteral("空のフォルダ")));
-        WriteAll(work + QStringLiteral("a/noise.bin"), Noise(300000, 7));
-        WriteAll(work + QStringLiteral("名前 with blank.txt"), "text\n");
-        WriteAll(work + QStringLiteral(".hidden"), "dot file\n");
+        WriteFile(work + QStringLiteral("a/noise.bin"), Noise(300000, 7));
+        WriteFile(work + QStringLiteral("名前 with blank.txt"), "text\n");
+        WriteFile(work + QStringLiteral(".hidden"), "dot file\n");
         QVERIFY(QFile::link(QStringLiteral("a/noise.bin"), work + QStringLiteral("link")));
         const QString archive = tmp.path() + QStringLiteral("/re packed.tar");
-        WriteAll(archive, "the old archive");
+        WriteFile(archive, "the old archive");
         QString report;
         QCOMPARE(api.run(command + Q(archive) + u' ' + work + QStringLiteral(" *.*"), &report), 0);
         QCOMPARE(typeOf(archive.toUtf8().constData()), type);
@@ -302,7 +302,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString work = tmp.path() + u'/';
-        WriteAll(work + QStringLiteral("one.txt"), "1\n");
+        WriteFile(work + QStringLiteral("one.txt"), "1\n");
         const QString archive = work + QStringLiteral("self.tar.gz");
         const QString line = QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*");
         QCOMPARE(api.run(line), 0);
@@ -329,13 +329,13 @@ private slots:
         QFETCH(QString, archive);
         QFETCH(int, result);
         QTemporaryDir tmp;
-        WriteAll(tmp.path() + QStringLiteral("/src/file.txt"), "1\n");
-        WriteAll(tmp.path() + QStringLiteral("/old.tar"), "old");
+        WriteFile(tmp.path() + QStringLiteral("/src/file.txt"), "1\n");
+        WriteFile(tmp.path() + QStringLiteral("/old.tar"), "old");
         const QString path = tmp.path() + u'/' + archive;
         QCOMPARE(api.run(QStringLiteral("-c ") + Q(path) + u' ' + Q(tmp.path() + u'/' + folder) +
                          QStringLiteral(" *.*")),
                  result);
-        QCOMPARE(ReadAll(tmp.path() + QStringLiteral("/old.tar")), QByteArray("old"));
+        QCOMPARE(ReadFile(tmp.path() + QStringLiteral("/old.tar")), QByteArray("old"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  (QStringList{QStringLiteral("old.tar"), QStringLiteral("src")}));
     }
@@ -344,7 +344,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString work = tmp.path() + QStringLiteral("/src/");
-        WriteAll(work + QStringLiteral("big.bin"), Noise(700000, 3));
+        WriteFile(work + QStringLiteral("big.bin"), Noise(700000, 3));
         const QString archive = tmp.path() + QStringLiteral("/big.tar.gz");
         QCOMPARE(api.run(QStringLiteral("-c -z9 ") + Q(archive) + u' ' + Q(work) + QStringLiteral(" *.*")), 0);
 

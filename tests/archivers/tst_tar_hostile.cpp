@@ -133,14 +133,14 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString out = tmp.path() + QStringLiteral("/out/");
-        WriteAll(out + QStringLiteral("trunc.bin"), "the old file");
-        WriteAll(tmp.path() + QStringLiteral("/target.txt"), "outside");
+        WriteFile(out + QStringLiteral("trunc.bin"), "the old file");
+        WriteFile(tmp.path() + QStringLiteral("/target.txt"), "outside");
         QVERIFY(QFile::link(tmp.path() + QStringLiteral("/target.txt"), out + QStringLiteral("ok.txt")));
         QCOMPARE(api.run(QStringLiteral("-x ") + Q(kDir + QStringLiteral("tar-truncated.tar")) + u' ' + Q(out)),
                  0x801A);
-        QCOMPARE(ReadAll(out + QStringLiteral("trunc.bin")), QByteArray("the old file"));
-        QCOMPARE(ReadAll(tmp.path() + QStringLiteral("/target.txt")), QByteArray("outside"));
-        QCOMPARE(ReadAll(out + QStringLiteral("ok.txt")), QByteArray("inside\n"));
+        QCOMPARE(ReadFile(out + QStringLiteral("trunc.bin")), QByteArray("the old file"));
+        QCOMPARE(ReadFile(tmp.path() + QStringLiteral("/target.txt")), QByteArray("outside"));
+        QCOMPARE(ReadFile(out + QStringLiteral("ok.txt")), QByteArray("inside\n"));
         QVERIFY(!QFileInfo(out + QStringLiteral("ok.txt")).isSymLink());
         QVERIFY(Leftovers(tmp.path()).isEmpty());
     }

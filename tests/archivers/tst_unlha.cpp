@@ -1,4 +1,5 @@
 #include "ArcTestUtil.h"
+#include "LittleEndianFields.h"
 
 #include <QRegularExpression>
 
@@ -39,7 +40,7 @@ QByteArray Level2(const Member& m)
     const auto addExt = [&](uint8_t type, const QByteArray& data) {
         QByteArray e;
         e.append(char(type)).append(data);
-        Put16(ext, uint32_t(e.size() + 2));
+        AppendLe16(ext, uint32_t(e.size() + 2));
         ext.append(e);
     };
     QByteArray dir, file = m.name;
@@ -54,12 +55,12 @@ QByteArray Level2(const Member& m)
         addExt(0x02, dir);
     if (m.dosAttributes >= 0) {
         QByteArray attr;
-        Put16(attr, uint32_t(m.dosAttributes));
+        AppendLe16(attr, uint32_t(m.dosAttributes));
         addExt(0x40, attr);
     }
     if (m.unixMode >= 0) {
         QByteArray mode;
-        Put16(mode, uint32_t(m.unixMode));
+        AppendLe16(mode, uint32_t(m.unixMode));
         addExt(0x50, mode);
     }
     // The chain of extended headers: each size stands before its header; the last "next size" is 0.
@@ -67,16 +68,16 @@ QByteArray Level2(const Member& m)
     {
         // Re-lay: [size0][hdr0 without size][size1][hdr1]...[0]. Our ext holds [size][hdr] pairs already.
         chain = ext;
-        Put16(chain, 0);
+        AppendLe16(chain, 0);
     }
     QByteArray h;
-    Put16(h, 0); // total size, patched below
+    AppendLe16(h, 0); // total size, patched below
     h.append(m.method);
-    Put32(h, uint32_t(m.data.size()));
-    Put32(h, m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize);
-    Put32(h, 1600000000);
+    AppendLe32(h, uint32_t(m.data.size()));
+    AppendLe32(h, m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize);
+    AppendLe32(h, 1600000000);
     h.append(char(0x20)).append(char(2));
-    Put16(h, Crc16(m.data));
+    AppendLe16(h, Crc16(m.data));
     h.append('U');
     h.append(chain);
     h[0] = char(h.size() & 0xFF);
@@ -131,7 +132,7 @@ private slots:
         QCOMPARE(api.run("x -m1 -x1 -jf0 -a1 -n1 -gp0 -jc1 " + Q(kDir + archive) + " " + Q(out) + " ", &report), 0);
         QMap<QString, QByteArray> expected;
         for (const QString& f : files) {
-            expected[f] = ReadAll(kDir + "src/" + f);
+            expected[f] = ReadFile(kDir + "src/" + f);
             QVERIFY(!expected[f].isEmpty());
             if (f.contains(u'/'))
                 expected[f.section(u'/', 0, 0) + u'/'] = QByteArray();
@@ -172,7 +173,7 @@ private slots:
     {
         const QString out = freshDir();
         const QString resp = tmp.filePath(QStringLiteral("TmpRes.lst"));
-        WriteAll(resp, "hello.txt\r\n\r\n予定表/ソフト.txt\n");
+        WriteFile(resp, "hello.txt\r\n\r\n予定表/ソフト.txt\n");
         QCOMPARE(api.run("e -a1 -x0 -m1 -u0 " + Q(kDir + "level1.lzh") + " " + Q(out) + " @" + resp), 0);
         QCOMPARE(Tree(out).keys(), (QStringList{"hello.txt", "ソフト.txt"}));
         QCOMPARE(api.run("e " + Q(kDir + "level1.lzh") + " " + Q(out) + " @" + tmp.filePath("missing.lst")),
@@ -208,7 +209,7 @@ private slots:
         for (const ArcFindInfo& i : all)
             names << QString::fromUtf8(i.EntryPath);
         QCOMPARE(names, (QStringList{"hello.txt", "sub/numbers.txt", "予定表/ソフト.txt"}));
-        const QByteArray numbers = ReadAll(kDir + "src/sub/numbers.txt");
+        const QByteArray numbers = ReadFile(kDir + "src/sub/numbers.txt");
         const ArcFindInfo& n = all[1];
         QCOMPARE(n.UnpackedSize, uint64_t(numbers.size()));
         QVERIFY(n.PackedSize > 0 && n.PackedSize < n.UnpackedSize);
@@ -237,13 +238,13 @@ private slots:
         QByteArray stub("MZ");
         stub += QByteArray(40000, '\x90');
         stub += "-lh5- looks like a method but is not a header";
-        const QString sfx = writeArchive(stub + ReadAll(kDir + "level1.lzh"));
+        const QString sfx = writeArchive(stub + ReadFile(kDir + "level1.lzh"));
         QVERIFY(api.check(sfx.toUtf8().constData(), 0));
         const QString out = freshDir();
         QCOMPARE(api.run("x " + Q(sfx) + " " + Q(out)), 0);
         QCOMPARE(Tree(out).size(), 5);
         // A header beyond the scanned part is not looked for.
-        const QString far = writeArchive(QByteArray(300 * 1024, 'M') + ReadAll(kDir + "level1.lzh"));
+        const QString far = writeArchive(QByteArray(300 * 1024, 'M') + ReadFile(kDir + "level1.lzh"));
         QVERIFY(!api.check(far.toUtf8().constData(), 0));
     }
 
@@ -268,7 +269,7 @@ private slots:
 
     void corruptDataIsCaughtAndLeavesNoFile()
     {
-        QByteArray bytes = ReadAll(kDir + "lh0.lzh");
+        QByteArray bytes = ReadFile(kDir + "lh0.lzh");
         bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
         const QString bad = writeArchive(bytes);
         const QString out = freshDir();
@@ -283,19 +284,19 @@ private slots:
     void existingFilePolicies()
     {
         const QString out = freshDir();
-        WriteAll(out + "hello.txt", "old");
+        WriteFile(out + "hello.txt", "old");
         QCOMPARE(api.run("e " + Q(kDir + "level2.lzh") + " " + Q(out) + " hello.txt"), 0);
-        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("hello\n"));
+        QCOMPARE(ReadFile(out + "hello.txt"), QByteArray("hello\n"));
         // -u1: a newer file on disk stays.
-        WriteAll(out + "hello.txt", "newer");
+        WriteFile(out + "hello.txt", "newer");
         QCOMPARE(api.run("e -u1 " + Q(kDir + "level2.lzh") + " " + Q(out) + " hello.txt"), 0);
-        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("newer"));
+        QCOMPARE(ReadFile(out + "hello.txt"), QByteArray("newer"));
         // A read-only file stays unless -ga1.
         QVERIFY(QFile::setPermissions(out + "hello.txt", QFile::ReadOwner));
         QCOMPARE(api.run("e " + Q(kDir + "level2.lzh") + " " + Q(out) + " hello.txt"), 0);
-        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("newer"));
+        QCOMPARE(ReadFile(out + "hello.txt"), QByteArray("newer"));
         QCOMPARE(api.run("e -ga1 " + Q(kDir + "level2.lzh") + " " + Q(out) + " hello.txt"), 0);
-        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("hello\n"));
+        QCOMPARE(ReadFile(out + "hello.txt"), QByteArray("hello\n"));
     }
 
     void progressCallbackAndStop()
@@ -310,7 +311,7 @@ private slots:
         QCOMPARE(api.command(hwnd, ("x " + kDir + "lh0.lzh " + out).toUtf8().constData(), buf.data(), 256), 0);
         QCOMPARE(log.states.first(), uint32_t(ARC_STATE_BEGIN));
         QCOMPARE(log.states.last(), uint32_t(ARC_STATE_END));
-        const uint64_t size = uint64_t(ReadAll(kDir + "src/sub/numbers.txt").size());
+        const uint64_t size = uint64_t(ReadFile(kDir + "src/sub/numbers.txt").size());
         QCOMPARE(log.bytes[log.bytes.size() - 2], size);
         QVERIFY(log.states.count(ARC_STATE_WRITING) >= int(size / 65536));
         QCOMPARE(log.names, QStringList{"sub/numbers.txt"});
@@ -392,12 +393,12 @@ private slots:
         QCOMPARE(api.run("x " + Q(a) + " " + Q(out)), int(ARC_ERR_UNSAFE_PATH));
         QVERIFY(QDir(base + "victim").isEmpty());
         // A file entry of that very name replaces the link itself, never its target.
-        WriteAll(base + "target.txt", "keep");
+        WriteFile(base + "target.txt", "keep");
         QVERIFY(QFile::link(base + "target.txt", out + "f.txt"));
         const QString b = writeArchive(Archive({{"f.txt", "new"}}));
         QCOMPARE(api.run("x " + Q(b) + " " + Q(out)), 0);
-        QCOMPARE(ReadAll(base + "target.txt"), QByteArray("keep"));
-        QCOMPARE(ReadAll(out + "f.txt"), QByteArray("new"));
+        QCOMPARE(ReadFile(base + "target.txt"), QByteArray("keep"));
+        QCOMPARE(ReadFile(out + "f.txt"), QByteArray("new"));
         QVERIFY(!QFileInfo(out + "f.txt").isSymLink());
     }
 
@@ -432,7 +433,7 @@ private slots:
 
     void goPastBrokenHeader()
     {
-        QByteArray bytes = ReadAll(kDir + "level2.lzh");
+        QByteArray bytes = ReadFile(kDir + "level2.lzh");
         const int second = bytes.indexOf("-lh5-", 10) - 2;
         bytes[second + 3] = 'X';
         const QString a = writeArchive(bytes);
@@ -456,7 +457,7 @@ private slots:
     {
         QFETCH(int, cut);
         QFETCH(bool, damageHeader);
-        QByteArray bytes = ReadAll(kDir + "level2.lzh");
+        QByteArray bytes = ReadFile(kDir + "level2.lzh");
         const int second = bytes.indexOf("-lh5-", 10) - 2; // numbers.txt's header
         QVERIFY(second > 0);
         if (damageHeader)

@@ -1,4 +1,5 @@
 #include "ArcTestUtil.h"
+#include "LittleEndianFields.h"
 
 #include <QRegularExpression>
 
@@ -37,38 +38,38 @@ QByteArray Zip(const QList<Member>& members)
         const uint32_t crc = Crc32(m.data) ^ (m.badCrc ? 1u : 0u);
         const uint32_t size = m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize;
         QByteArray common;
-        Put16(common, 10);      // version needed
-        Put16(common, 0);       // flags
-        Put16(common, 0);       // stored
-        Put16(common, 0x3000);  // 06:00
-        Put16(common, 0x5264);  // 2021-03-04
-        Put32(common, crc);
-        Put32(common, uint32_t(m.data.size()));
-        Put32(common, size);
-        Put16(common, uint32_t(m.name.size()));
-        Put16(common, 0);       // extra
-        Put32(out, 0x04034b50);
+        AppendLe16(common, 10);      // version needed
+        AppendLe16(common, 0);       // flags
+        AppendLe16(common, 0);       // stored
+        AppendLe16(common, 0x3000);  // 06:00
+        AppendLe16(common, 0x5264);  // 2021-03-04
+        AppendLe32(common, crc);
+        AppendLe32(common, uint32_t(m.data.size()));
+        AppendLe32(common, size);
+        AppendLe16(common, uint32_t(m.name.size()));
+        AppendLe16(common, 0);       // extra
+        AppendLe32(out, 0x04034b50);
         out += common + m.name + m.data;
-        Put32(cd, 0x02014b50);
-        Put16(cd, m.unixMode >= 0 ? 0x031E : 0x0014); // made by
+        AppendLe32(cd, 0x02014b50);
+        AppendLe16(cd, m.unixMode >= 0 ? 0x031E : 0x0014); // made by
         cd += common;
-        Put16(cd, 0);           // comment
-        Put16(cd, 0);           // disk
-        Put16(cd, 0);           // internal attributes
-        Put32(cd, m.unixMode >= 0 ? uint32_t(m.unixMode) << 16 : 0);
-        Put32(cd, offset);
+        AppendLe16(cd, 0);           // comment
+        AppendLe16(cd, 0);           // disk
+        AppendLe16(cd, 0);           // internal attributes
+        AppendLe32(cd, m.unixMode >= 0 ? uint32_t(m.unixMode) << 16 : 0);
+        AppendLe32(cd, offset);
         cd += m.name;
     }
     const uint32_t cdOffset = uint32_t(out.size());
     out += cd;
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, uint32_t(members.size()));
-    Put16(out, uint32_t(members.size()));
-    Put32(out, uint32_t(cd.size()));
-    Put32(out, cdOffset);
-    Put16(out, 0);
+    AppendLe32(out, 0x06054b50);
+    AppendLe16(out, 0);
+    AppendLe16(out, 0);
+    AppendLe16(out, uint32_t(members.size()));
+    AppendLe16(out, uint32_t(members.size()));
+    AppendLe32(out, uint32_t(cd.size()));
+    AppendLe32(out, cdOffset);
+    AppendLe16(out, 0);
     return out;
 }
 
@@ -113,7 +114,7 @@ private slots:
                 expected["link@"] = (out + "hello.txt").toUtf8();
                 continue;
             }
-            expected[f] = ReadAll(kDir + "src/" + f);
+            expected[f] = ReadFile(kDir + "src/" + f);
             QVERIFY(!expected[f].isEmpty());
             if (f.contains(u'/'))
                 expected[f.section(u'/', 0, 0) + u'/'] = QByteArray();
@@ -132,7 +133,7 @@ private slots:
         const QString out = freshDir();
         QCOMPARE(api.run("-x " + Q(kDir + "cp932.zip") + " " + Q(out)), 0);
         QCOMPARE(Tree(out).keys(), (QStringList{"hello.txt", "予定表/", "予定表/ソフト.txt"}));
-        QCOMPARE(ReadAll(out + "予定表/ソフト.txt"), QStringLiteral("ソフト\n").toUtf8());
+        QCOMPARE(ReadFile(out + "予定表/ソフト.txt"), QStringLiteral("ソフト\n").toUtf8());
         const auto walk = api.walk(kDir + "cp932.zip");
         QCOMPARE(walk.size(), 2);
         QCOMPARE(QString::fromUtf8(walk[0].EntryPath), QStringLiteral("予定表/ソフト.txt"));
@@ -157,10 +158,10 @@ private slots:
         QFETCH(QByteArray, hello);
         const QString out = freshDir();
         if (!existing.isEmpty())
-            WriteAll(out + "hello.txt", existing);
+            WriteFile(out + "hello.txt", existing);
         QCOMPARE(api.run(switches + " " + Q(kDir + "stored.zip") + " " + Q(out)), 0);
         QCOMPARE(Tree(out).keys(), tree);
-        QCOMPARE(ReadAll(out + "hello.txt"), hello);
+        QCOMPARE(ReadFile(out + "hello.txt"), hello);
     }
 
     void reports()
@@ -193,7 +194,7 @@ private slots:
         for (const auto& i : walk)
             names << QString::fromUtf8(i.EntryPath);
         QCOMPARE(names, (QStringList{"hello.txt", "sub/", "sub/numbers.txt", "日本語/", "日本語/ファイル.txt", "link"}));
-        const QByteArray numbers = ReadAll(kDir + "src/sub/numbers.txt");
+        const QByteArray numbers = ReadFile(kDir + "src/sub/numbers.txt");
         const ArcFindInfo& n = walk[2];
         QCOMPARE(n.UnpackedSize, uint64_t(numbers.size()));
         QVERIFY(n.PackedSize > 0 && n.PackedSize < n.UnpackedSize);
@@ -291,7 +292,7 @@ private slots:
     void truncatedAndBroken()
     {
         QFETCH(int, keep);
-        const QByteArray whole = ReadAll(kDir + "deflate.zip");
+        const QByteArray whole = ReadFile(kDir + "deflate.zip");
         const QByteArray bytes = keep > 0 ? whole.left(keep) : whole.right(-keep);
         const QString a = writeArchive(bytes);
         const QString out = freshDir();
@@ -303,7 +304,7 @@ private slots:
 
     void damagedDataInTheMiddle()
     {
-        QByteArray bytes = ReadAll(kDir + "deflate.zip");
+        QByteArray bytes = ReadFile(kDir + "deflate.zip");
         const int at = bytes.indexOf("numbers.txt") + 2000;
         for (int i = 0; i < 64; ++i)
             bytes[at + i] = char(0xA5);
@@ -312,7 +313,7 @@ private slots:
         const int r = api.run("-x " + Q(a) + " " + Q(out));
         QVERIFY2(r == ARC_ERR_CHECKSUM || r == ARC_ERR_READ, qPrintable(QString::number(r, 16)));
         QVERIFY(!QFile::exists(out + "sub/numbers.txt"));
-        QCOMPARE(ReadAll(out + "hello.txt"), QByteArray("hello\n"));
+        QCOMPARE(ReadFile(out + "hello.txt"), QByteArray("hello\n"));
         QCOMPARE(Leftovers(out), QStringList());
     }
 };

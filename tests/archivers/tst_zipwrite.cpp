@@ -49,7 +49,7 @@ QList<Raw> RawEntries(const QString& path)
 
 class TestZipWrite : public QObject {
     Q_OBJECT
-    CommonApi zip_;
+    arctest::CommonApi zip_;
     QTemporaryDir tmp_;
 
     QString Copy()
@@ -71,7 +71,7 @@ class TestZipWrite : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(zip_.load(BRSK_ARCHIVERS_DIR "/zip32j.so", "Zip")); }
+    void initTestCase() { QVERIFY(zip_.loadCommand("Zip32j.dll", "Zip")); }
 
     void deleteKeepsSurvivors_data()
     {
@@ -93,7 +93,7 @@ private slots:
         const QList<Raw> before = RawEntries(path);
         if (names.startsWith("@RESPONSE:"))
             names = "@" + Quoted(Response(names.mid(10)));
-        QByteArray report;
+        QString report;
         QCOMPARE(zip_.run("-d " + Quoted(path) + " " + names, &report), 0);
         const QList<Raw> after = RawEntries(path);
         QCOMPARE(after.size(), survivors.size());
@@ -180,9 +180,9 @@ private slots:
         auto stopWriting = [](intptr_t, uint32_t, uint32_t state, ArcExtractInfo*) -> int16_t {
             return state == ARC_STATE_BEGIN ? -1 : 0;
         };
-        QVERIFY(zip_.fn<ArcSetOwnerWindowExFn>("SetOwnerWindowEx")(window, whileWriting ? +stopWriting : +stopAll));
+        QVERIFY(zip_.setOwner(window, whileWriting ? +stopWriting : +stopAll));
         const int rc = zip_.run("-d " + Quoted(path) + " a.txt", nullptr, window);
-        zip_.fn<ArcKillOwnerWindowExFn>("KillOwnerWindowEx")(window);
+        zip_.killOwner(window);
         QCOMPARE(rc, int(ARC_ERR_STOPPED));
         QCOMPARE(ReadFile(path), before);
         QCOMPARE(QDir(tmp_.path()).entryList({"*three*"}, QDir::Files | QDir::Hidden), QStringList{"three.zip"});
@@ -194,8 +194,13 @@ private slots:
         QTemporaryDir lonely;
         const QString copy = lonely.filePath("zip32j.so");
         QVERIFY(QFile::copy(BRSK_ARCHIVERS_DIR "/zip32j.so", copy));
-        CommonApi alone;
-        QVERIFY(alone.load(QFile::encodeName(copy), "Zip"));
+        // The library is looked for in that folder only while it loads.
+        const QByteArray searched = qgetenv("BRSK_ARCHIVER_PATH");
+        qputenv("BRSK_ARCHIVER_PATH", QFile::encodeName(lonely.path()));
+        arctest::CommonApi alone;
+        const bool loaded = alone.loadCommand("Zip32j.dll", "Zip");
+        qputenv("BRSK_ARCHIVER_PATH", searched);
+        QVERIFY(loaded);
         const QString path = Copy();
         const QByteArray before = ReadFile(path);
         QCOMPARE(alone.run("-d " + Quoted(path) + " a.txt"), int(ARC_ERR_CANNOT_OPEN));

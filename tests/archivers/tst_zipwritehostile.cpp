@@ -7,10 +7,10 @@
 
 class TestZipWriteHostile : public QObject {
     Q_OBJECT
-    CommonApi zip_;
+    arctest::CommonApi zip_;
 
 private slots:
-    void initTestCase() { QVERIFY(zip_.load(BRSK_ARCHIVERS_DIR "/zip32j.so", "Zip")); }
+    void initTestCase() { QVERIFY(zip_.loadCommand("Zip32j.dll", "Zip")); }
 
     void damaged_data()
     {

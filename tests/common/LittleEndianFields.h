@@ -19,3 +19,7 @@ inline void PutLe32(QByteArray& b, qsizetype at, uint32_t v)
         b.resize(at + 4, '\0');
     qToLittleEndian<quint32>(v, b.data() + at);
 }
+
+// The same fields appended at the end of the bytes.
+inline void AppendLe16(QByteArray& b, uint16_t v) { PutLe16(b, b.size(), v); }
+inline void AppendLe32(QByteArray& b, uint32_t v) { PutLe32(b, b.size(), v); }

@@ -1,0 +1,44 @@
+#include "FileIo.h"
+
+#include "ArchiverCommon.h"
+#include "SafeWriter.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace arc {
+
+bool ReadAt(int fd, uint64_t offset, void* buf, size_t size)
+{
+    auto* p = static_cast<uint8_t*>(buf);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        offset += uint64_t(n);
+        size -= size_t(n);
+    }
+    return true;
+}
+
+int WriteAll(int fd, const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A write that takes nothing would loop for ever: the disk is full.
+        if (n <= 0)
+            return WriteErrorNumber(n < 0 ? errno : ENOSPC);
+        p += n;
+        size -= size_t(n);
+    }
+    return ARC_OK;
+}
+
+}

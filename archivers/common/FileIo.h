@@ -1,0 +1,15 @@
+// Whole reads and writes on a descriptor: the loops every library needs around pread and write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace arc {
+
+// Reads exactly size bytes at offset; false on a short read or an error.
+bool ReadAt(int fd, uint64_t offset, void* buf, size_t size);
+
+// Writes all of size bytes. 0, ARC_ERR_DISK_FULL or ARC_ERR_WRITE.
+int WriteAll(int fd, const void* data, size_t size);
+
+}
