@@ -392,6 +392,29 @@ private slots:
         CopyText(small, sizeof small, "ab日本");
         QCOMPARE(QByteArray(small), QByteArray("ab"));
     }
+
+    // Readers hand over blocks a little under 64 KiB (libarchive: 65516 bytes); every 64 KiB mark crossed is
+    // still reported, not every second block.
+    void progressAtEvery64KiBMark()
+    {
+        static int writing = 0;
+        writing = 0;
+        const ArchiverProc proc = [](intptr_t, uint32_t, uint32_t state, ArcExtractInfo*) -> int16_t {
+            if (state == ARC_STATE_WRITING)
+                ++writing;
+            return 0;
+        };
+        const Library lib{"Test", 100, true, false, false, 8, {}, {}, nullptr, nullptr, nullptr, nullptr};
+        constexpr intptr_t hwnd = 0x5150;
+        QVERIFY(SetOwnerWindow(hwnd, proc));
+        Progress progress(lib, hwnd);
+        ProgressSink sink(nullptr, progress);
+        const QByteArray block(65516, 'x');
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(sink.consume(block.constData(), size_t(block.size())), 0);
+        KillOwnerWindow(hwnd);
+        QCOMPARE(writing, int(10 * 65516 / 65536));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackend)
