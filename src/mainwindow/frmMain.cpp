@@ -256,6 +256,7 @@ void frmMain::BuildControls()
     connect(Dir1, &DirList::GotFocus, this, [this] { focusedPane_ = 1; });
     connect(File1, &FileList::GotFocus, this, [this] { focusedPane_ = 2; });
     connect(ListView1, &ListView::GotFocus, this, [this] { focusedPane_ = 3; });
+    ConnectContentsList();
     connect(Dir1, &DirList::Change, this, &frmMain::Dir1_Change);
     connect(Dir1, &DirList::KeyUp, this, &frmMain::Dir1_KeyUp);
     connect(Dir1, &DirList::MouseUp, this, &frmMain::Dir1_MouseUp);

@@ -230,8 +230,9 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
 {
     const int32_t type = CurrentFileType;
     ClsArcCmd cmd;
+    // The folder arrives quoted when it holds a blank; the folder made is the one the quotes enclose.
     if (!makesNoFolder(type))
-        FuncMdl::MakeDirectories(outDir);
+        FuncMdl::MakeDirectories(FuncMdl::UnquotePath(outDir));
     cmd.strFileName(file);
     cmd.strOutPut(outDir);
     cmd.strWildCard(wildcard);

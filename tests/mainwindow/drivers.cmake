@@ -1,0 +1,1 @@
+brsk_add_test(tst_drivers SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_drivers.cpp LIBS brsk_windows)
