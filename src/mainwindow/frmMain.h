@@ -234,6 +234,7 @@ private:
     void AfterExtraction(const QString& outDir, const QString& usedDir, const QStringList& extracted,
                          bool storesFolders);
     QString HelpContentsCompanion(const QString& entry) const;
+    static QString SpecArgument(const QString& spec, const QString& entry);
     void ConnectContentsList();
     void ListKey(int keyCode, int shift);
     void ListMenuAtMouse(int button);

@@ -98,7 +98,12 @@ QString frmMain::ExtractEntryForOpening(const QString& entry)
     const QString name = FuncMdl::GetFileNameOnly(FuncMdl::ReplaceChar(entry, u'\\', QStringLiteral("/")));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
-    return work + name;
+    const QString flat = work + name;
+    if (QFileInfo::exists(flat))
+        return flat;
+    // A family that keeps the entry's folders (TAR) has put the copy below them, never above the work folder.
+    const QString kept = QDir::cleanPath(work + FuncMdl::ReplaceChar(entry, u'\\', QStringLiteral("/")));
+    return kept.startsWith(work) && QFileInfo::exists(kept) ? kept : flat;
 }
 
 void frmMain::ListView1_DblClick()

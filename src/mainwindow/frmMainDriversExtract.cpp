@@ -188,7 +188,7 @@ void frmMain::ExtractArchiveEntries(const QString& outDir, const QString& spec)
         const int current = ListView1->SelectedItem();
         const QString entry = current > 0 ? ListView1->ItemText(current) : QString();
         if (selected == 1) {
-            const QString what = ClassMdl::CurrentFileType == ArcTypeIsh ? FuncMdl::QuotePath(entry) : spec;
+            const QString what = ClassMdl::CurrentFileType == ArcTypeIsh ? FuncMdl::QuotePath(entry) : SpecArgument(spec, entry);
             ClassMdl::ExtractMatchingEntries(archive, hWnd(), out, what);
             const QString companion = HelpContentsCompanion(entry);
             if (!companion.isEmpty())
@@ -196,12 +196,19 @@ void frmMain::ExtractArchiveEntries(const QString& outDir, const QString& spec)
         } else if (selected > 1) {
             ClassMdl::WriteResponseFile(*ListView1);
             // The single-entry command names the current row; with several rows selected it means them all.
-            const QString what = spec == entry ? QStringLiteral("@") + ClassMdl::GetResponseFilePath() : spec;
+            const QString what = spec == entry ? QStringLiteral("@") + ClassMdl::GetResponseFilePath() : SpecArgument(spec, entry);
             ClassMdl::ExtractMatchingEntries(archive, hWnd(), out, what);
         }
     } catch (const std::exception& e) {
         ShowEventError(QStringLiteral("ExtractArchiveEntries"), e);
     }
+}
+
+// A name or a wildcard goes quoted, so that a blank cannot split it and a leading "-" or "@" cannot make it a switch
+// or a response file; only the response file the commands wrote goes as "@" and its path.
+QString frmMain::SpecArgument(const QString& spec, const QString& entry)
+{
+    return spec != entry && spec.startsWith(u'@') ? spec : FuncMdl::QuotePath(spec);
 }
 
 QString frmMain::HelpContentsCompanion(const QString& entry) const

@@ -2,6 +2,7 @@
 // and of several files, the progress window and its abort, what happens after (folder opened, sources deleted),
 // list files and the three test-result modes.
 #include "DriverTestSupport.h"
+#include "TestDesktop.h"
 #include "TestSettings.h"
 
 #include "engine/commands/CallBackProcMdl.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -63,15 +63,7 @@ private:
 
 void TestDrivers::initTestCase()
 {
-    // Only the test's own applications answer for a type: no program of this machine is ever started.
-    const QString sysData = tmp_.path() + "/sysdata";
-    QDir().mkpath(sysData);
-    QVERIFY(QFile::link("/usr/share/mime", sysData + "/mime"));
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(sysData));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(sysData));
-    const QString apps = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/applications/";
-    WriteFile(apps + "brsk-files.desktop",
-              "[Desktop Entry]\nType=Application\nName=Files\nExec=brsk-files %U\nMimeType=inode/directory;\n");
+    TestDesktop::UseOnlyTestApplications(tmp_.path() + "/sysdata", {{"inode/directory", "brsk-files %U"}});
     platform::SetLaunchRecorder([this](const LaunchRequest& r) {
         launched_ << r;
         return true;
