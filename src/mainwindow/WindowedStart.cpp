@@ -1,6 +1,6 @@
 #include "mainwindow/WindowedStart.h"
 
-#include "engine/MainMdl.h"
+#include "engine/operations/MainMdl.h"
 #include "mainwindow/frmStart.h"
 
 #include <QApplication>

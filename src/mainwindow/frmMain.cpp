@@ -1,6 +1,6 @@
 #include "mainwindow/frmMain.h"
 
-#include "engine/FileFacts.h"
+#include "engine/detect/FileFacts.h"
 #include "forms/DirList.h"
 #include "forms/DriveList.h"
 #include "forms/FileList.h"

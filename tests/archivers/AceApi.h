@@ -4,7 +4,7 @@
 
 #include "ArchiverAce.h"
 #include "LegacyFixtures.h"
-#include "engine/RarAceArchives.h"
+#include "engine/commands/RarAceArchives.h"
 
 #include <QByteArray>
 #include <QFile>
