@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QTreeView>
@@ -347,6 +349,12 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         if (watched == report_ || watched == icons_)
             emit GotFocus();
         break;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == report_ || watched == icons_)
+            emit KeyDown(VirtualKeys::FromQtKey(k->key()), VirtualKeys::ShiftState(k->modifiers()));
+        break;
+    }
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((watched == report_ || watched == icons_) && !k->isAutoRepeat())
@@ -357,6 +365,8 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         auto* m = static_cast<QMouseEvent*>(event);
         if (watched == report_->viewport() || watched == icons_->viewport()) {
             const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, m->position().toPoint());
+            if (m->button() == Qt::LeftButton)
+                emit Click();
             emit MouseUp(VirtualKeys::Button(m->button()), VirtualKeys::ShiftState(m->modifiers()), p.x(), p.y());
         }
         break;
@@ -369,4 +379,30 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ListView::SetFullRowSelect(bool on)
+{
+    report_->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+bool ListView::FullRowSelect() const
+{
+    return report_->selectionBehavior() == QAbstractItemView::SelectRows;
+}
+
+void ListView::SetGridLines(bool on)
+{
+    gridLines_ = on;
+    report_->setStyleSheet(on ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight); "
+                                               "border-bottom: 1px solid palette(midlight); }")
+                              : QString());
+}
+
+void ListView::SetPicture(const QPixmap& picture)
+{
+    hasPicture_ = !picture.isNull();
+    QPalette palette = report_->viewport()->palette();
+    palette.setBrush(QPalette::Base, hasPicture_ ? QBrush(picture) : report_->palette().brush(QPalette::Base));
+    report_->viewport()->setPalette(palette);
 }

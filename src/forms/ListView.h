@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QListView;
+class QPixmap;
 class QStackedLayout;
 class QTreeView;
 class ImageList;
@@ -85,11 +86,21 @@ public:
     ListViewModel* Model() const { return model_; }
     QTreeView* ReportView() const { return report_; }
 
+    // Display options of the report view.
+    void SetFullRowSelect(bool on);
+    bool FullRowSelect() const;
+    void SetGridLines(bool on);
+    bool GridLines() const { return gridLines_; }
+    void SetPicture(const QPixmap& picture);   // a null pixmap removes the background picture
+    bool HasPicture() const { return hasPicture_; }
+
 signals:
     void ColumnClick(int column);               // 0-based
     void DblClick();
     void GotFocus();
-    void KeyUp(int keyCode, int shift);         // virtual-key code; shift 1 Shift, 2 Ctrl, 4 Alt
+    void KeyDown(int keyCode, int shift);       // virtual-key code; shift 1 Shift, 2 Ctrl, 4 Alt
+    void KeyUp(int keyCode, int shift);
+    void Click();                               // the left button released over the rows
     void MouseUp(int button, int shift, int x, int y);   // button 1 left, 2 right, 4 middle
     void AfterLabelEdit(bool& cancel, const QString& newText);
 
@@ -112,6 +123,8 @@ private:
     int labelEdit_ = lvwAutomatic;
     int sortKey_ = 0;
     bool sorted_ = false;
+    bool gridLines_ = false;
+    bool hasPicture_ = false;
     int sortOrder_ = lvwAscending;
     mutable bool flushQueued_ = false;
     mutable bool sortDirty_ = false;
