@@ -348,11 +348,7 @@ private slots:
     void failed_join_keeps_a_former_file()
     {
         const QString dir = Folder({{"x.d01", Filled(30, 'h')}, {"x.d02", ""}});
-        const QString out = dir + "keep.bin";
-        QFile former(out);
-        QVERIFY(former.open(QIODevice::WriteOnly));
-        former.write("former contents");
-        former.close();
+        const QString out = WriteFile(dir + "keep.bin", "former contents");
 
         platform::MessageBoxRecorder boxes;
         ClsCmbFile set;
@@ -368,11 +364,7 @@ private slots:
     void join_onto_a_full_disk()
     {
         const QString dir = Folder({{"x.001", Filled(5000, 'A')}, {"x.002", Filled(5000, 'B')}});
-        const QString out = dir + "keep.bin";
-        QFile former(out);
-        QVERIFY(former.open(QIODevice::WriteOnly));
-        former.write("former contents");
-        former.close();
+        const QString out = WriteFile(dir + "keep.bin", "former contents");
         platform::MessageBoxRecorder boxes;
         ClsCmbFile set;
         set.strFileName(dir + "x.001");
