@@ -112,8 +112,9 @@ void frmSetting::BuildControls()
         Lst[size_t(i)] = new QListWidget;
     for (int i = 0; i < 6; ++i)
         Lb[size_t(i)] = new QLabel;
-    Cmd[0] = new QPushButton(QStringLiteral("OK"), this);
-    Cmd[1] = new QPushButton(QStringLiteral("Cancel"), this);
+    // Made without a parent so that each control joins the keyboard order where it is placed.
+    Cmd[0] = new QPushButton(QStringLiteral("OK"));
+    Cmd[1] = new QPushButton(QStringLiteral("Cancel"));
     for (int i : {2, 6})
         Cmd[size_t(i)] = new QPushButton(QStringLiteral("追加"));
     for (int i : {3, 7})
@@ -133,7 +134,7 @@ void frmSetting::BuildControls()
     buttons->addWidget(Cmd[1]);
     top->addLayout(buttons);
     Cmd[0]->setDefault(true);
-    Cmd[0]->setAutoDefault(true);
+    TabSet->setFocus();
 
     // The states the form starts in and loading relies on.
     for (int i : {18, 20, 29, 35, 40, 43, 49}) {
