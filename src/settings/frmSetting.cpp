@@ -276,6 +276,7 @@ void frmSetting::BuildListTab()
     MakeOption(15, QStringLiteral("UnZip標準の出力形式で出力"), fram[6]);
     MakeOption(16, QStringLiteral("LHA風の出力形式で出力"), fram[6]);
     MakeOption(17, QStringLiteral("UnZip標準の出力形式で厳密に出力"), fram[6]);
+    static_cast<QVBoxLayout*>(fram[6]->layout())->addStretch(1);
     grid->addWidget(fram[6], 2, 1, 2, 1);
 }
 
@@ -334,16 +335,17 @@ void frmSetting::BuildArchiveTabs()
         label->setParent(fram[size_t(panel)]);
         label->setText(help);
         label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        grid->addWidget(label, 0, 0);
+        grid->addWidget(label, 0, 0, 1, 2);
     }
-    int placed[2] = {1, 1};
+    int placed[2] = {0, 0};
     for (const Frame& f : frames) {
         QGroupBox* frame = MakeFrame(QString::fromUtf16(f.caption), fram[size_t(f.panel)]);
         fram[size_t(f.index)] = frame;
         for (const Box& b : f.boxes)
             MakeCheck(b.index, QString::fromUtf16(b.caption), frame);
+        static_cast<QVBoxLayout*>(frame->layout())->addStretch(1);
         int& n = placed[f.panel == 16 ? 0 : 1];
-        static_cast<QGridLayout*>(fram[size_t(f.panel)]->layout())->addWidget(frame, n / 2, n % 2);
+        static_cast<QGridLayout*>(fram[size_t(f.panel)]->layout())->addWidget(frame, 1 + n / 2, n % 2);
         ++n;
     }
 }
