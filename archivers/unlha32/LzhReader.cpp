@@ -251,15 +251,11 @@ private:
         RawFacts raw;
         std::string name;
         if (h.raw_data && ParseRawHeader(h.raw_data, h.raw_data_len, raw)) {
-            name = arc::DecodeName(raw.name);
+            name = arc::DecodePath(raw.name);
         } else {
             // Level 3 or an odd header: liblhasa's own split of the name.
-            name = arc::DecodeName(std::string(h.path ? h.path : "") + (h.filename ? h.filename : ""));
+            name = arc::DecodePath(std::string(h.path ? h.path : "") + (h.filename ? h.filename : ""));
         }
-        // Only now, with the name decoded, may "\" count as a separator: a CP932 trail byte is no longer one.
-        for (char& c : name)
-            if (c == '\\')
-                c = '/';
         const bool isDirMethod = std::string_view(h.compress_method) == LHA_COMPRESS_TYPE_DIR;
         if (h.symlink_target) {
             e.kind = arc::EntryKind::Symlink;
