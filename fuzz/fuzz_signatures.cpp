@@ -1,7 +1,7 @@
 // The engine's recognition of a file by its bytes: the signature tests, and the type and split-set scans on a file.
 #include "FuzzQt.h"
-#include "engine/FileFacts.h"
-#include "engine/FileSignatures.h"
+#include "engine/detect/FileFacts.h"
+#include "engine/detect/FileSignatures.h"
 
 #include <exception>
 

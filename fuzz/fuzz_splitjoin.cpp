@@ -1,7 +1,7 @@
 // Split-set recognition and joining with hostile headers: the input is the first part (and, cut in two, the
 // second), under the names of each set kind.
 #include "FuzzQt.h"
-#include "engine/ClsCmbFile.h"
+#include "engine/split/ClsCmbFile.h"
 
 #include <QFileInfo>
 

@@ -72,6 +72,15 @@ public:
         password_ = req.password;
     }
 
+    bool usePasswords(arc::Passwords& passwords) override
+    {
+        passwords_ = &passwords;
+        // A password given with the command is the first one tried.
+        if (!password_.empty())
+            passwords.opened(password_);
+        return true;
+    }
+
     int open(const std::string& path) override
     {
         Volume v;
@@ -135,14 +144,44 @@ public:
             return ARC_OK;
         if (incomplete_)
             return ARC_ERR_MISSING_DATA;
-        const bool garbled = (first.flags & kFlagGarbled) != 0;
-        if (garbled) {
-            if (password_.empty())
-                return ARC_ERR_PASSWORD;
-            // Only the original XOR garbling is known; the later GOST form is not.
-            if (volumes_[parts_.front().volume].encryptionVersion > 1)
-                return ARC_ERR_UNSUPPORTED_METHOD;
+        if (!(first.flags & kFlagGarbled))
+            return decode(sink, nullptr);
+        // Only the original XOR garbling is known; the later GOST form is not.
+        if (volumes_[parts_.front().volume].encryptionVersion > 1)
+            return ARC_ERR_UNSUPPORTED_METHOD;
+        // Garbling has no check value: a password is known to be right only when the data decodes with its
+        // CRCs. Each candidate is tried on the data alone before anything is handed on.
+        class Discard final : public arc::DataSink {
+        public:
+            int consume(const void*, size_t) override { return ARC_OK; }
+        } discard;
+        std::string password;
+        const auto opens = [&](const std::string& candidate, int& r) {
+            r = decode(discard, &candidate);
+            return r == ARC_OK;
+        };
+        int r = ARC_ERR_PASSWORD;
+        if (passwords_) {
+            for (arc::PasswordTries tries(*passwords_, entryPath_); tries.next(password);) {
+                if (opens(password, r)) {
+                    tries.opened();
+                    break;
+                }
+                if (r != ARC_ERR_CHECKSUM)
+                    return r; // damage that no password explains
+            }
+        } else if (!password_.empty() && opens(password_, r)) {
+            password = password_;
         }
+        if (r != ARC_OK)
+            return ARC_ERR_PASSWORD;
+        return decode(sink, &password);
+    }
+
+private:
+    // The parts of the entry in hand, one after the other; password: nullptr when not garbled.
+    int decode(arc::DataSink& sink, const std::string* password)
+    {
         for (const Part& part : parts_) {
             const Header& h = part.header;
             const Volume& v = volumes_[part.volume];
@@ -155,19 +194,14 @@ public:
             src.originalSize = h.originalSize;
             src.crc = h.crc;
             src.method = h.method;
-            src.password = garbled ? &password_ : nullptr;
+            src.password = password;
             src.garbleModifier = h.garbleModifier;
-            const int r = DecodePart(src, sink);
-            // Garbling has no check value: a wrong password shows only as damaged data.
-            if (r == ARC_ERR_CHECKSUM && garbled)
-                return ARC_ERR_PASSWORD;
-            if (r != ARC_OK)
+            if (const int r = DecodePart(src, sink))
                 return r;
         }
         return ARC_OK;
     }
 
-private:
     int readMain(Volume& v, uint64_t offset)
     {
         Header main;
@@ -225,7 +259,7 @@ private:
         }
     }
 
-    void fill(arc::Entry& e) const
+    void fill(arc::Entry& e)
     {
         const Header& h = parts_.front().header;
         e.path = EntryPath(h.name, h.filespecPosition);
@@ -243,10 +277,11 @@ private:
         } else {
             e.dosAttributes = uint8_t(h.accessMode & 0x27);
         }
-        e.encrypted = (h.flags & kFlagGarbled) && password_.empty();
+        e.encrypted = (h.flags & kFlagGarbled) != 0;
         e.osType = h.hostOs;
         e.flags = h.flags;
         e.method = MethodText(h.method);
+        entryPath_ = e.path;
     }
 
     std::vector<Volume> volumes_;
@@ -257,7 +292,9 @@ private:
     int error_ = ARC_OK;          // the walk cannot go on: answered by every later next()
     bool skipBroken_ = false;
     bool damaged_ = false;        // gone past a damaged header
-    std::string password_;
+    std::string password_;        // from the command line
+    arc::Passwords* passwords_ = nullptr;
+    std::string entryPath_;       // of the entry in hand, for the password prompt
 };
 
 }

@@ -1,6 +1,6 @@
 // Joins one numbered split set as the program does: brsk_join_bench <selected part> <joined file>.
 // Exits 1 when the joiner reported a failure (its message goes to stderr).
-#include "engine/ClsCmbFile.h"
+#include "engine/split/ClsCmbFile.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>

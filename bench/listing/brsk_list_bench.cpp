@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "contents/ClsArcOp.h"
-#include "engine/ArcType.h"
+#include "engine/detect/ArcType.h"
 #include "forms/ImageList.h"
 #include "forms/ListView.h"
 

@@ -1,4 +1,4 @@
-#include "engine/MainMdl.h"
+#include "engine/operations/MainMdl.h"
 #include "mainwindow/WindowedStart.h"
 #include "services/IniAccess.h"
 

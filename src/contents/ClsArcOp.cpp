@@ -1,6 +1,6 @@
 #include "contents/ClsArcOp.h"
 
-#include "engine/ArcType.h"
+#include "engine/detect/ArcType.h"
 
 bool ClsArcOp::HasListing(int32_t arcType)
 {

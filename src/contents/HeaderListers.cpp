@@ -1,6 +1,6 @@
 // Listers that read the file, or a library's text listing of it, themselves: SZDD-compressed files, ish
 // listings and virtual CD images.
-#include "engine/SzddName.h"
+#include "engine/detect/SzddName.h"
 #include "contents/ClsArcOp.h"
 
 #include <QFile>

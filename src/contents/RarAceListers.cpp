@@ -5,7 +5,7 @@
 #include "ArchiverRar.h"
 #include "contents/CellText.h"
 #include "contents/ListerSupport.h"
-#include "engine/RarAceArchives.h"
+#include "engine/commands/RarAceArchives.h"
 #include "forms/ListView.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "engine/SplitParts.h"
+#include "engine/split/SplitParts.h"
 #include "forms/ListView.h"
 #include "services/PathText.h"
 

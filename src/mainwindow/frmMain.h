@@ -160,6 +160,24 @@ public:
     void ShowOutputFreeSpace();
     void ShowArchiveContents(const QString& path);
 
+    // Command drivers: the files selected in the file list, or the entries selected in the contents list, handed
+    // to the engine with the window's output options. None reports the engine's error texts; the engine and the
+    // result window do.
+    QString GetOutputFolder();
+    void WriteListFiles();
+    void TestArchives();
+    void ExtractFiles(const QString& outDir);
+    void ExtractArchiveEntries(const QString& outDir, const QString& spec);
+    void DeleteArchiveEntries(const QString& spec);
+    void RenameArchiveEntry(const QString& oldName, const QString& newName);
+
+    // Contents list events.
+    void ListView1_AfterLabelEdit(bool& cancel, const QString& newText);
+    void ListView1_ColumnClick(int column);
+    void ListView1_DblClick();
+    void ListView1_KeyUp(int keyCode, int shift);
+    void ListView1_MouseUp(int button, int shift, int xTwips, int yTwips);
+
     QString StatusText() const;
 
     // Layout constants: the design client area and what the frame adds to make the outer size the layout

@@ -4,8 +4,8 @@
 #include "mainwindow/frmMain.h"
 
 #include "contents/ClsArcOp.h"
-#include "engine/ArcType.h"
-#include "engine/Operations.h"
+#include "engine/detect/ArcType.h"
+#include "engine/operations/Operations.h"
 #include "forms/DirList.h"
 #include "forms/FileList.h"
 #include "forms/ListView.h"

@@ -2,8 +2,8 @@
 // the two timers that poll the change notifications.
 #include "mainwindow/frmMain.h"
 
-#include "engine/FileFacts.h"
-#include "engine/Operations.h"
+#include "engine/detect/FileFacts.h"
+#include "engine/operations/Operations.h"
 #include "forms/DirList.h"
 #include "forms/DriveList.h"
 #include "forms/FileList.h"

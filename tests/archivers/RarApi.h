@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ArchiverRar.h"
-#include "engine/RarAceArchives.h"
+#include "engine/commands/RarAceArchives.h"
 
 #include <QByteArray>
 #include <QList>

@@ -141,27 +141,47 @@ private slots:
         QCOMPARE(api.run("t " + Q(archive)), 0);
     }
 
+    // A password from the command line or the program's prompt; garbling has no check value, so a wrong one
+    // shows only in the CRCs, and nothing of it is written.
     void garbledNeedsItsPassword_data()
     {
         QTest::addColumn<QString>("switches");
+        QTest::addColumn<QStringList>("answers"); // of the prompt; "" cancels
         QTest::addColumn<int>("result");
-        QTest::newRow("no password") << "" << int(ARC_ERR_PASSWORD);
-        QTest::newRow("wrong password") << "-gsecreT" << int(ARC_ERR_PASSWORD);
-        QTest::newRow("its password") << "-gsecret" << 0;
+        QTest::addColumn<int>("asked");
+        QTest::newRow("none and no prompt") << "" << QStringList{} << int(ARC_ERR_PASSWORD) << 0;
+        QTest::newRow("wrong on the command line") << "-gsecreT" << QStringList{} << int(ARC_ERR_PASSWORD) << 0;
+        QTest::newRow("right on the command line") << "-gsecret" << QStringList{} << 0 << 0;
+        QTest::newRow("prompt, asked once for both") << "" << QStringList{"secret"} << 0 << 1;
+        QTest::newRow("wrong, then right") << "" << QStringList{"nope", "secret"} << 0 << 2;
+        QTest::newRow("cancel skips every entry") << "" << QStringList{""} << int(ARC_ERR_PASSWORD) << 1;
+        QTest::newRow("three wrong") << "" << QStringList{"a", "b", "c", "secret"} << int(ARC_ERR_PASSWORD) << 3;
     }
     void garbledNeedsItsPassword()
     {
         QFETCH(QString, switches);
+        QFETCH(QStringList, answers);
         QFETCH(int, result);
+        QFETCH(int, asked);
         const LegacyFixture f = Set(QStringLiteral("garbled.arj"));
         QCOMPARE(f.entries.size(), 2);
+        PromptScript script{answers, {}};
+        gPrompts = &script;
+        const intptr_t hwnd = 33;
+        if (!answers.isEmpty())
+            QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
         const QString out = freshDir();
-        QCOMPARE(extract(fixture(f.file), out, "x " + switches), result);
+        QCOMPARE(api.run("x " + switches + " " + Q(fixture(f.file)) + " " + Q(out), nullptr, hwnd), result);
+        QCOMPARE(script.entries.size(), asked);
+        if (asked > 0)
+            QCOMPARE(script.entries.first(), QStringLiteral("secret.txt"));
         if (result == 0)
             QCOMPARE(CompareWithEntries(out, f.entries), QString());
         else
             QCOMPARE(FileTree(out), QStringList()); // nothing written, not even a temporary file
-        QCOMPARE(api.run("t " + switches + " " + Q(fixture(f.file))), result);
+        api.killOwner(hwnd);
+        gPrompts = nullptr;
+        QCOMPARE(api.run("t " + switches + " " + Q(fixture(f.file))), answers.isEmpty() ? result : int(ARC_ERR_PASSWORD));
         // The list marks the entries as garbled.
         for (const ArcFindInfo& i : api.walk(fixture(f.file)))
             QVERIFY(i.FlagWord & ARC_FLAG_ENCRYPTED);

@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "contents/ClsArcOp.h"
-#include "engine/FileFacts.h"
+#include "engine/detect/FileFacts.h"
 #include "forms/ImageList.h"
 #include "forms/ListView.h"
 #include "platform/MessageBox.h"

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "ListingTestSupport.h"
-#include "engine/FileFacts.h"
+#include "engine/detect/FileFacts.h"
 #include "platform/MessageBox.h"
 
 using Method = void (ClsArcOp::*)();

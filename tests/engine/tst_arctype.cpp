@@ -1,7 +1,7 @@
 // Type detection: one table of small files made here, run with the stand-in libraries on the search path or
 // with an empty search path (every family's library missing).
-#include "engine/ArcType.h"
-#include "engine/FileFacts.h"
+#include "engine/detect/ArcType.h"
+#include "engine/detect/FileFacts.h"
 #include "platform/ArchiverLoader.h"
 
 #include "TestFiles.h"

@@ -1,4 +1,4 @@
-#include "engine/CommandLines.h"
+#include "engine/commands/CommandLines.h"
 
 #include "TestSettings.h"
 

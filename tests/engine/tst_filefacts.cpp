@@ -1,6 +1,6 @@
 // File facts: the text-file writer with its overwrite question, the extension helpers and the entry counts.
-#include "engine/ClsFile.h"
-#include "engine/FileFacts.h"
+#include "engine/detect/ClsFile.h"
+#include "engine/detect/FileFacts.h"
 #include "platform/MessageBox.h"
 
 #include "TestFiles.h"

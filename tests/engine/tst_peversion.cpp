@@ -1,6 +1,6 @@
 // The product name from a PE executable's version resource, on executables built here, and the reader's
 // behaviour on cut and corrupted copies of them.
-#include "engine/FileFacts.h"
+#include "engine/detect/FileFacts.h"
 #include "platform/PeVersionInfo.h"
 
 #include "LittleEndianFields.h"

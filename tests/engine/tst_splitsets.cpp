@@ -1,8 +1,8 @@
 // Split-file sets: recognition and part lists of every kind, and each joiner on parts made here, byte for byte,
 // with its failure paths.
-#include "engine/ClsCmbFile.h"
-#include "engine/FileFacts.h"
-#include "engine/SplitParts.h"
+#include "engine/split/ClsCmbFile.h"
+#include "engine/detect/FileFacts.h"
+#include "engine/split/SplitParts.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHandle.h"
 

@@ -5,7 +5,7 @@
 #include "forms/Twips.h"
 #include "forms/MenuArray.h"
 #include "forms/Toolbar.h"
-#include "engine/MainMdl.h"
+#include "engine/operations/MainMdl.h"
 #include "mainwindow/WindowedStart.h"
 #include "mainwindow/frmStart.h"
 #include "platform/MessageBox.h"

@@ -3,7 +3,7 @@
 #include "MainWindowTestSupport.h"
 #include "TestFiles.h"
 
-#include "engine/Operations.h"
+#include "engine/operations/Operations.h"
 #include "forms/DriveList.h"
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"

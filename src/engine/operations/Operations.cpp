@@ -1,0 +1,292 @@
+#include "engine/operations/Operations.h"
+
+#include "engine/detect/ArcType.h"
+#include "engine/commands/CallBackProcMdl.h"
+#include "engine/commands/ClsArcCmd.h"
+#include "engine/split/ClsCmbFile.h"
+#include "engine/detect/ClsFile.h"
+#include "engine/commands/CommandLines.h"
+#include "engine/operations/ExtractRunner.h"
+#include "engine/detect/FileFacts.h"
+#include "engine/operations/MainMdl.h"
+#include "services/FileSystem.h"
+#include "services/IniAccess.h"
+#include "services/PathText.h"
+#include "services/SettingsSchema.h"
+
+namespace ClassMdl {
+
+int32_t CurrentFileType = 0;
+
+namespace {
+
+int32_t g_lastTestError = 0;
+
+const QString kTitle = QStringLiteral("Brosskandelar");
+
+// Every line end becomes CR LF; one already written as CR LF stays one (not CR CR LF).
+QString unixToCrLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+bool makesNoFolder(int32_t type) { return type == 0 || type == 20 || type == 200; }
+
+struct OwnedCommand {
+    int32_t owner;           // owner-window number for the progress callback, 0 for none
+    const char* fixed;       // the dropped-files mode's fixed command
+    QString (*fromSettings)();
+    void (ClsArcCmd::*run)();
+};
+
+// Common-interface extraction per type code.
+const OwnedCommand* commandFor(int32_t type)
+{
+    static const OwnedCommand lzh{1, "x -m1 -x1 -jf0 -a1 -n1 -gp0 -jc1", &GetUnlhaExtractCmd, &ClsArcCmd::CommandUnlha};
+    static const OwnedCommand zip{2, "-x --i", &GetUnZipExtractCmd, &ClsArcCmd::CommandUnZip};
+    static const OwnedCommand cab{3, "-x -i", &GetCabExtractCmd, &ClsArcCmd::CommandCab};
+    static const OwnedCommand bga{4, "x -i", &GetBgaExtractCmd, &ClsArcCmd::CommandBga};
+    static const OwnedCommand yz1{7, "x -i", &GetYz1ExtractCmd, &ClsArcCmd::CommandYz1};
+    static const OwnedCommand arj{6, "x -i+ -jr+", &GetUnArjExtractCmd, &ClsArcCmd::CommandUnArj};
+    static const OwnedCommand gca{0, "e -sx1", &GetUnGcaExtractCmd, &ClsArcCmd::CommandUnGca};
+    static const OwnedCommand tar{0, "-x -v -f", &GetTarExtractCmd, &ClsArcCmd::CommandTar};
+    switch (type) {
+    case ArcTypeLzh: return &lzh;
+    case ArcTypeZip: return &zip;
+    case ArcTypeCab: return &cab;
+    case ArcTypeBga: return &bga;
+    case ArcTypeYz1: return &yz1;
+    case ArcTypeArj: return &arj;
+    case ArcTypeGca: return &gca;
+    case ArcTypeTar: return &tar;
+    default: return nullptr;
+    }
+}
+
+const QString kPasswordTitle = QStringLiteral("パスワード入力");
+const QString kPasswordPrompt = QStringLiteral("パスワードを入力してください");
+
+}
+
+QString AskArchivePassword()
+{
+    return MainMdl::ShowInputDialog(kPasswordTitle, kPasswordPrompt, true, QString());
+}
+
+int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type,
+                           CommandSource source, QString* errorText)
+{
+    const bool settings = source == CommandSource::Settings;
+    if (IsSplitSetType(type)) {
+        const intptr_t owner = settings && GetDivDialogSetting() == 1 ? 0 : hWnd;
+        if (!makesNoFolder(type))
+            FuncMdl::MakeDirectories(outDir);
+        JoinSplitFile(file, owner, outDir + FuncMdl::GetBaseName(file), type);
+        if (errorText)
+            errorText->clear();
+        return 0;
+    }
+
+    ClsArcCmd cmd;
+    if (!makesNoFolder(type))
+        FuncMdl::MakeDirectories(outDir);
+    cmd.strFileName(file);
+    cmd.strOutPut(FuncMdl::QuotePath(outDir));
+    cmd.TargethWnd(hWnd);
+
+    if (const OwnedCommand* c = commandFor(type)) {
+        cmd.strCommand(settings ? c->fromSettings() : QString::fromLatin1(c->fixed));
+        if (c->owner)
+            CallBackProcMdl::SetDllOwnerWindow(hWnd, c->owner);
+        (cmd.*(c->run))();
+        if (c->owner)
+            CallBackProcMdl::KillDllOwnerWindow(hWnd, c->owner);
+    } else {
+        switch (type) {
+        case ArcTypeRar:
+        case ArcTypeAce: {
+            if (settings && GetArcDialogSetting() == 1)
+                cmd.TargethWnd(0);
+            const bool rar = type == ArcTypeRar;
+            const QString password =
+                (rar ? cmd.IsRarPass(0) == 2 : cmd.IsAcePass() == 131) ? AskArchivePassword() : QString();
+            cmd.strOutPut(outDir);
+            if (rar)
+                cmd.CommandUnrar(password);
+            else
+                cmd.CommandUnAce(password);
+            break;
+        }
+        case ArcTypeIsh:
+            cmd.strFileName(FuncMdl::GetShortPathText(file));
+            cmd.strOutPut(FuncMdl::GetShortPathText(outDir));
+            cmd.strCommand(QStringLiteral("/f="));
+            cmd.CommandIsh();
+            break;
+        case ArcTypeMsCompress:
+            cmd.strOutPut(outDir);
+            cmd.CommandLz();
+            break;
+        default:
+            break;
+        }
+    }
+    if (errorText)
+        *errorText = cmd.GetErrorNumber() == 0 ? QString() : cmd.GetErrorString();
+    return cmd.GetErrorNumber();
+}
+
+void ListArchiveToFile(const QString& file, intptr_t hWnd, const QString& outFile, int32_t type)
+{
+    ClsArcCmd cmd;
+    cmd.BufferSize(GetListBufferSize());
+    cmd.strFileName(file);
+    cmd.strOutPut(QString());
+    cmd.TargethWnd(hWnd);
+    switch (type) {
+    case ArcTypeLzh: cmd.strCommand(GetUnlhaListCmd()); cmd.CommandUnlha(); break;
+    case ArcTypeZip: cmd.strCommand(GetUnZipListCmd()); cmd.CommandUnZip(); break;
+    case ArcTypeCab: cmd.strCommand(GetCabListCmd()); cmd.CommandCab(); break;
+    case ArcTypeArj: cmd.strCommand(GetUnArjListCmd()); cmd.CommandUnArj(); break;
+    default: return;
+    }
+    QString text = cmd.ResultBuffer();
+    if (text.isEmpty())
+        return;
+    FuncMdl::MakeDirectories(FuncMdl::GetParentPath(outFile));
+    if (type == ArcTypeZip) {
+        switch (GetLineCodeSetting()) {
+        case 0: text = unixToCrLf(text); break;
+        case 2: text.replace(QLatin1Char('\n'), QLatin1Char('\r')); break;
+        default: break;
+        }
+    }
+    WriteTextFile(text, outFile, GetQOverWriteSetting() == 0);
+}
+
+QString MakeTestReportBlock(const QString& file, const QString& report)
+{
+    QString block = QStringLiteral("【") + file + QStringLiteral("】\r\n");
+    if (report.isEmpty())
+        return block + QStringLiteral("→正当性検査は出来ません。\r\n");
+    return block + unixToCrLf(report) + QStringLiteral("\r\n");
+}
+
+QString TestArchiveReport(const QString& file, intptr_t hWnd, int32_t type)
+{
+    ClsArcCmd cmd;
+    cmd.strFileName(file);
+    cmd.strOutPut(QString());
+    cmd.TargethWnd(hWnd);
+    switch (type) {
+    case ArcTypeLzh: cmd.TestUnlha(); break;
+    case ArcTypeZip: cmd.TestUnZip(); break;
+    case ArcTypeCab: cmd.TestCab(); break;
+    case ArcTypeBga: cmd.TestBga(); break;
+    case ArcTypeArj: cmd.TestArj(); break;
+    case ArcTypeTar: cmd.TestTar(); break;
+    // The RAR test walks without a password (the library does not decrypt), so nobody is asked for one.
+    case ArcTypeRar: cmd.TestRar(); break;
+    case ArcTypeAce: {
+        const QString password = cmd.IsAcePass() == 131 ? AskArchivePassword() : QString();
+        cmd.TestAce(password);
+        break;
+    }
+    default: break;
+    }
+    g_lastTestError = cmd.GetErrorNumber();
+    return MakeTestReportBlock(file, cmd.ResultBuffer());
+}
+
+void JoinSplitFile(const QString& file, intptr_t hWnd, const QString& outFile, int32_t type)
+{
+    if (!IsSplitSetType(type))
+        return;
+    ClsCmbFile joiner;
+    joiner.TargethWnd(hWnd);
+    joiner.strFileName(file);
+    joiner.strOutPut(outFile);
+    switch (type) {
+    case ArcTypeJydiv1: joiner.FileCombineJydiv1(); break;
+    case ArcTypeJydiv2: joiner.FileCombineJydiv2(); break;
+    case ArcTypeJydiv3: joiner.FileCombineJydiv3(); break;
+    case ArcTypeRiz: joiner.FileCombineRiz(); break;
+    case ArcTypeBunkatsuKun: joiner.FileCombineBunkatsuKun(); break;
+    default: joiner.FileCombine(); break;
+    }
+}
+
+QString ExtractWholeArchive(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type)
+{
+    if (!((type >= ArcTypeLzh && type <= ArcTypeMsCompress) || IsSplitSetType(type)))
+        return QString();
+    QString text;
+    RunWholeExtraction(file, hWnd, outDir, type, CommandSource::Settings, &text);
+    return text;
+}
+
+QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString& outDir, const QString& wildcard)
+{
+    const int32_t type = CurrentFileType;
+    ClsArcCmd cmd;
+    if (!makesNoFolder(type))
+        FuncMdl::MakeDirectories(outDir);
+    cmd.strFileName(file);
+    cmd.strOutPut(outDir);
+    cmd.strWildCard(wildcard);
+    cmd.TargethWnd(hWnd);
+    // Encrypted entries ask for their password here too; no progress is shown for chosen entries.
+    const int32_t promptOwner = type == ArcTypeZip ? 2 : type == ArcTypeArj ? 6 : 0;
+    if (promptOwner)
+        CallBackProcMdl::SetDllPasswordPrompt(hWnd, promptOwner);
+    struct Release {
+        intptr_t hWnd;
+        int32_t owner;
+        ~Release()
+        {
+            if (owner)
+                CallBackProcMdl::KillDllOwnerWindow(hWnd, owner);
+        }
+    } release{hWnd, promptOwner};
+    switch (type) {
+    case ArcTypeLzh: cmd.strCommand(QStringLiteral("e -a1 -x0 -m1 -u0")); cmd.CommandUnlha(); break;
+    case ArcTypeZip: cmd.strCommand(QStringLiteral("-x -j -o")); cmd.CommandUnZip(); break;
+    case ArcTypeCab: cmd.strCommand(QStringLiteral("-x -j -o")); cmd.CommandCab(); break;
+    case ArcTypeBga: cmd.strCommand(QStringLiteral("x -a -j -o")); cmd.CommandBga(); break;
+    case ArcTypeArj: cmd.strCommand(QStringLiteral("e")); cmd.CommandUnArj(); break;
+    case ArcTypeIsh: cmd.strCommand(QStringLiteral("/Y ") + wildcard + QStringLiteral(" /f=")); cmd.CommandIsh(); break;
+    case ArcTypeTar: cmd.strCommand(QStringLiteral("-x")); cmd.CommandTar(); break;
+    default:
+        FuncMdl::ShowMessage(QStringLiteral("申し訳ありませんがまだサポートされていません。ｍ(_ _)ｍ"), 64, kTitle);
+        return QString();
+    }
+    return cmd.GetErrorNumber() == 0 ? QString() : cmd.GetErrorString();
+}
+
+int32_t GetArchiveEntryCount(const QString& file, intptr_t hWnd)
+{
+    ClsFile facts;
+    facts.strFileName(file);
+    facts.TargethWnd(hWnd);
+    switch (CurrentFileType) {
+    case ArcTypeLzh: return facts.GetCountUnlha();
+    case ArcTypeZip: return facts.GetCountUnZip();
+    case ArcTypeCab: return facts.GetCountCab();
+    case ArcTypeRar: return facts.GetCountUnRar();
+    case ArcTypeBga: return facts.GetCountBga();
+    case ArcTypeYz1: return facts.GetCountYz1();
+    case ArcTypeAce: return facts.GetCountUnAce();
+    case ArcTypeArj: return facts.GetCountUnArj();
+    case ArcTypeGca: return facts.GetCountUnGCA();
+    case ArcTypeTar: return facts.GetCountTar();
+    case ArcTypeMsCompress: return 1;
+    default: return 0;
+    }
+}
+
+int32_t GetLastTestError() { return g_lastTestError; }
+
+int32_t GetQOverWriteSetting() { return SettingsSchema::ReadValue(SettingsSchema::ListFile::QOverWrite); }
+
+}
