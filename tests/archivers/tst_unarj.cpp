@@ -211,7 +211,7 @@ private slots:
     {
         QByteArray stub("MZ");
         stub += QByteArray(30000, '\x90');
-        stub += QByteArray("\x60\xEA\x10\x00 a mark without a header", 30);
+        stub += QByteArray("\x60\xEA\x10\x00", 4) + " a mark without a header";
         const QString sfx = tmp.writeArchive(stub + ReadFile(fixture("methods_m4.arj")), "exe");
         QVERIFY(api.check(sfx.toUtf8().constData(), 0));
         const QString out = freshDir();
