@@ -1,3 +1,4 @@
+#include "engine/windows/SmallWindows.h"
 #include "engine/detect/ArcType.h"
 #include "engine/commands/CallBackProcMdl.h"
 #include "engine/commands/ClsArcCmd.h"
@@ -23,6 +24,7 @@
 class TstOperations : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { SmallWindows::Register(); }
     void init();
     void cleanup() { frmProgbar::Unload(); }
     void listToFile_data();

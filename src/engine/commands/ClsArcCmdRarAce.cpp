@@ -5,7 +5,7 @@
 #include "ArchiverRar.h"
 #include "engine/detect/ArcProbe.h"
 #include "engine/commands/CallBackProcMdl.h"
-#include "engine/windows/ProgbarMdl.h"
+#include "engine/commands/ProgbarMdl.h"
 #include "engine/commands/RarAceArchives.h"
 #include "platform/LibraryFieldText.h"
 #include "platform/WindowHandle.h"
