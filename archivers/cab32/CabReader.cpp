@@ -1,6 +1,7 @@
 #include "CabReader.h"
 
 #include "LittleEndian.h"
+#include "MszipFolder.h"
 #include "NameDecode.h"
 
 #include <mspack.h>
@@ -9,6 +10,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -187,6 +190,9 @@ public:
     }
     ~CabReaderImpl() override
     {
+        folders_.clear();
+        if (fd_ >= 0)
+            ::close(fd_);
         if (cabd_) {
             if (cab_)
                 cabd_->close(cabd_, cab_);
@@ -204,6 +210,8 @@ public:
             return ARC_ERR_CANNOT_OPEN;
         // Damaged MSZIP blocks are errors, not silently patched.
         cabd_->set_param(cabd_, MSCABD_PARAM_FIXMSZIP, 0);
+        // libmspack reads its input 4 KiB at a time unless told otherwise.
+        cabd_->set_param(cabd_, MSCABD_PARAM_DECOMPBUF, 256 * 1024);
         // libmspack keeps the name and opens it again for every extraction.
         path_ = path;
         cab_ = cabd_->open(cabd_, path_.c_str());
@@ -219,6 +227,9 @@ public:
         }
         file_ = nullptr;
         started_ = false;
+        // MSZIP folders of a cabinet that stands alone are decoded by zlib (MszipFolder).
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        own_ = fd_ >= 0 && ReadFolderPlaces(fd_, uint64_t(sys_.cabStart + cab_->base_offset), places_);
         return 0;
     }
 
@@ -252,6 +263,8 @@ public:
     {
         if (!file_)
             return ARC_ERR_READ;
+        if (MszipFolder* folder = ownFolder(file_->folder))
+            return folder->extract(file_->offset, file_->length, sink);
         sys_.sink = &sink;
         sys_.sinkError = 0;
         sys_.written = 0;
@@ -295,6 +308,25 @@ private:
     }
 
     System sys_;
+    MszipFolder* ownFolder(const mscabd_folder* f)
+    {
+        if (!own_ || !f || (f->comp_type & 0x0F) != 1)
+            return nullptr;
+        size_t i = 0;
+        for (const mscabd_folder* it = cab_->folders; it && it != f; it = it->next)
+            ++i;
+        if (i >= places_.size() || places_[i].blocks != f->num_blocks)
+            return nullptr;
+        std::unique_ptr<MszipFolder>& folder = folders_[i];
+        if (!folder)
+            folder = std::make_unique<MszipFolder>(fd_, places_[i]);
+        return folder.get();
+    }
+
+    int fd_ = -1;
+    bool own_ = false;
+    std::vector<FolderPlace> places_;
+    std::map<size_t, std::unique_ptr<MszipFolder>> folders_;
     std::string path_;
     mscab_decompressor* cabd_ = nullptr;
     mscabd_cabinet* cab_ = nullptr;
