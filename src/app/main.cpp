@@ -1,4 +1,3 @@
-#include "engine/commands/CallBackProcMdl.h"
 #include "engine/operations/MainMdl.h"
 #include "engine/windows/SmallWindows.h"
 #include "mainwindow/WindowedStart.h"
@@ -7,7 +6,6 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QStringList>
-#include <QTimer>
 
 #include <csignal>
 #include <exception>
@@ -26,12 +24,7 @@ void OnTerminate(int)
 }
 
 // A session that ends, or a plain `kill`, sends SIGTERM: close the windows the normal way, so that the window
-// state is saved and the work folder emptied, instead of vanishing mid-run. Caught from the start: a signal that
-// comes while the start-up or a dropped-files run still turns the event loop stops that run at its next file or
-// callback, and closes the windows once the event loop runs. A second signal ends the program at once.
-bool g_eventLoopRuns = false;
-bool g_terminatePending = false;
-
+// state is saved and the work folder emptied, instead of vanishing mid-run.
 void CloseWindowsOnTerminate(QApplication& app)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_terminateSocket) != 0)
@@ -41,16 +34,7 @@ void CloseWindowsOnTerminate(QApplication& app)
         char byte;
         [[maybe_unused]] const ssize_t got = ::read(g_terminateSocket[0], &byte, 1);
         notifier->setEnabled(false);
-        for (const int sig : {SIGTERM, SIGHUP, SIGINT})
-            ::signal(sig, SIG_DFL);
-        if (g_eventLoopRuns) {
-            QApplication::closeAllWindows();
-            return;
-        }
-        g_terminatePending = true;
-        MainMdl::SetCancelFlag(-1);
-        CallBackProcMdl::SetAbortFlag(-1);
-        CallBackProcMdl::SetAceAbortFlag(-1);
+        QApplication::closeAllWindows();
     });
     struct sigaction action {};
     action.sa_handler = OnTerminate;
@@ -69,13 +53,14 @@ int main(int argc, char* argv[])
     WindowedStart::Register();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();   // the program's own path
-    CloseWindowsOnTerminate(app);
     try {
+        // Before the first window shows: a SIGTERM during the start-up must still close them the normal way.
+        if (arguments.isEmpty())
+            CloseWindowsOnTerminate(app);
         if (!MainMdl::Main(arguments))
             return 0;
-        g_eventLoopRuns = true;
-        if (g_terminatePending)
-            QTimer::singleShot(0, [] { QApplication::closeAllWindows(); });
+        if (!arguments.isEmpty())
+            CloseWindowsOnTerminate(app);   // the main window asked for after a run that found no output folder
         return app.exec();
     } catch (const std::exception& e) {
         // Nothing below catches in the dropped-files run: report the failure the way the windows do instead of
