@@ -377,6 +377,11 @@ int Job::extract()
         if (!matcher.matchesAndMark(e.path))
             continue;
         const std::string shown = DisplayPath(e);
+        if (e.error != ARC_OK) {
+            reportLine("エラー", shown, e.error);
+            note(e.error);
+            continue;
+        }
         if (e.kind == EntryKind::Other) {
             reportLine("スキップ", shown + "  (特殊ファイルは作りません)");
             continue;
@@ -483,7 +488,9 @@ int Job::test()
         if (!matcher.matchesAndMark(e.path))
             continue;
         ++tested;
-        if (e.kind == EntryKind::File) {
+        if (e.error != ARC_OK) {
+            r = e.error;
+        } else if (e.kind == EntryKind::File) {
             if (e.encrypted) {
                 r = ARC_ERR_PASSWORD;
             } else {
@@ -495,7 +502,7 @@ int Job::test()
             ++failed;
             if (result == ARC_OK)
                 result = r;
-            if (Fatal(r))
+            if (Fatal(r) && e.error == ARC_OK) // an entry's own error never ends the walk
                 break;
         }
     }

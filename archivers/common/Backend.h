@@ -41,6 +41,7 @@ struct Entry {
     uint32_t osType = 0;
     uint32_t flags = 0;         // ArcFindInfo.FlagWord
     std::string method;         // "-lh5-", "Deflate", ...
+    int error = 0;              // non-zero: the entry cannot be made (this error) though the walk goes on
 };
 
 class Reader {
