@@ -562,6 +562,55 @@ private slots:
         KillOwnerWindow(hwnd);
         QCOMPARE(writing, int(10 * 65516 / 65536));
     }
+
+    void passwordCandidates()
+    {
+        // Known passwords first (the latest that opened an entry leads), then the prompt; three answers in a row
+        // that open nothing, or a cancel, end the asking for the run.
+        static QStringList answers;
+        static QStringList asked;
+        const auto prompt = [](intptr_t, const char* entry, char* buf, uint32_t size) -> int {
+            asked << entry;
+            const QByteArray a = answers.isEmpty() ? QByteArray() : answers.takeFirst().toUtf8();
+            qstrncpy(buf, a.constData(), size);
+            return a.isEmpty() ? 0 : 1;
+        };
+        const intptr_t hwnd = 77;
+        SetPasswordPrompt(hwnd, prompt);
+        Passwords passwords(hwnd);
+        const auto tryAll = [&](const char* entry, const std::string& right) {
+            QStringList tried;
+            std::string pw;
+            for (PasswordTries t(passwords, entry); t.next(pw);) {
+                tried << QString::fromStdString(pw);
+                if (pw == right) {
+                    t.opened();
+                    break;
+                }
+            }
+            return tried;
+        };
+        answers = {"one"};
+        QCOMPARE(tryAll("a", "one"), (QStringList{"one"}));
+        answers = {"x", "two"};
+        QCOMPARE(tryAll("b", "two"), (QStringList{"one", "x", "two"}));
+        QCOMPARE(tryAll("c", "one"), (QStringList{"two", "one"}));
+        answers = {"p", "q", "r", "s"};
+        QCOMPARE(tryAll("d", "s"), (QStringList{"one", "two", "p", "q", "r"}));
+        QCOMPARE(tryAll("e", "s"), (QStringList{"one", "two"}));   // no more asking after three misses
+        QCOMPARE(asked, (QStringList{"a", "b", "b", "d", "d", "d"}));
+
+        Passwords fresh(hwnd);
+        answers = {};
+        std::string pw;
+        QVERIFY(!fresh.ask("f", pw));   // cancelled
+        answers = {"late"};
+        QVERIFY(!fresh.ask("g", pw));   // not asked again in this run
+        KillOwnerWindow(hwnd);         // the prompt goes with the owner window
+        Passwords unregistered(hwnd);
+        QVERIFY(!unregistered.ask("h", pw));
+        QCOMPARE(asked.size(), 7);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackend)
