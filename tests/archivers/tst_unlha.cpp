@@ -487,6 +487,8 @@ private slots:
         QTest::newRow("set-id bits cleared") << QList<Member>{{"suid", "x", "-lh0-", 0xFFFFFFFF, 0106755}} << 0 << QStringList{"suid"};
         QTest::newRow("link out") << QList<Member>{{"link|../../outside", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"link/pwn.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"link/", "link/pwn.txt"};
         QTest::newRow("link inside, then a file through it") << QList<Member>{{"d/", "", "-lhd-"}, {"in|d", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"in/pwn.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"d/", "in@"};
+        // a/l leads to the output folder itself; through it, ".." leaves it. The entries after keep their answers.
+        QTest::newRow("link chain") << QList<Member>{{"a/", "", "-lhd-"}, {"a/l|..", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"b|a/l/..", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"c|a/l/../outside", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"after.txt", "y"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"a/", "a/l@", "after.txt"};
     }
     void hostileEntries()
     {

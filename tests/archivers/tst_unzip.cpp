@@ -396,6 +396,8 @@ private slots:
         QTest::newRow("link out, then a file through it") << QList<Member>{{"l", "../../", 0120777}, {"l/evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"l/", "l/evil.txt"};
         QTest::newRow("link inside, then a file through it") << QList<Member>{{"d/", "", 040755}, {"l", "d", 0120777}, {"l/evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"d/", "l@"};
         QTest::newRow("absolute link") << QList<Member>{{"l", "/etc", 0120777}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
+        // a/l leads to the output folder itself; through it, ".." leaves it. The entries after keep their answers.
+        QTest::newRow("link chain") << QList<Member>{{"a/", "", 040755}, {"a/l", "..", 0120777}, {"b", "a/l/..", 0120777}, {"c", "a/l/../outside", 0120777}, {"after.txt", "y"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"a/", "a/l@", "after.txt"};
         QTest::newRow("device skipped") << QList<Member>{{"dev", "", 020644}, {"ok.txt", "y"}} << 0 << QStringList{"ok.txt"};
         // zip reading a pipe ("zip out.zip -") marks the entry as a FIFO; its data is an ordinary file's.
         QTest::newRow("piped data marked FIFO") << QList<Member>{{"-", "piped\n", 010600}, {"fifo", "", 010644}} << 0 << QStringList{"-"};
