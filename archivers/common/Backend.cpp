@@ -254,6 +254,15 @@ bool Progress::finish(uint64_t bytes)
     return call(ARC_STATE_END);
 }
 
+int ProgressSink::consumeZeros(uint64_t size)
+{
+    if (target_)
+        if (const int r = target_->consumeZeros(size))
+            return r;
+    total_ += size;
+    return progress_.advance(total_) ? ARC_ERR_STOPPED : ARC_OK;
+}
+
 int ProgressSink::consume(const void* data, size_t size)
 {
     if (!progress_.active()) {
@@ -369,7 +378,7 @@ int Job::extract()
             continue;
         const std::string shown = DisplayPath(e);
         if (e.error != ARC_OK) {
-            reportLine("エラー", shown, e.error);
+            reportLine("エラー", e.errorDetail.empty() ? shown : shown + "  " + e.errorDetail, e.error);
             note(e.error);
             continue;
         }
@@ -488,7 +497,8 @@ int Job::test()
                 r = ReadEntryData(*reader, progress, e, nullptr, std::string());
             }
         }
-        reportLine(r == ARC_OK ? "OK" : "NG", DisplayPath(e), r);
+        reportLine(r == ARC_OK ? "OK" : "NG",
+                   e.errorDetail.empty() ? DisplayPath(e) : DisplayPath(e) + "  " + e.errorDetail, r);
         if (r != ARC_OK) {
             ++failed;
             if (result == ARC_OK)

@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "LittleEndian.h"
 
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -116,7 +117,31 @@ bool FindSignature(const Reader& r, uint64_t& off, int& version)
     return false;
 }
 
-WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
+// What the headers of one volume say about the set.
+struct VolumeFacts {
+    bool isVolume = false;      // one volume of a set
+    bool newNumbering = false;  // RAR 4: the volumes are named "x.partN.rar"
+    bool nextVolume = false;    // the end block says another volume follows
+};
+
+// A part of an entry split over volumes joins the entry of its first part: the packed sizes add up, and the last
+// part's CRC is the whole data's (the earlier parts hold the CRC of their own packed bytes).
+void AddEntry(std::vector<EntryFacts>& out, EntryFacts&& e)
+{
+    if (e.splitBefore) {
+        if (!out.empty() && out.back().splitAfter) {
+            EntryFacts& first = out.back();
+            first.packedSize += e.packedSize;
+            first.crc = e.crc;
+            first.hasCrc = e.hasCrc;
+            first.splitAfter = e.splitAfter;
+        }
+        return; // a part whose beginning lies in a volume not read is no entry of its own
+    }
+    out.push_back(std::move(e));
+}
+
+WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out, VolumeFacts& vol)
 {
     for (;;) {
         uint8_t head[7];
@@ -137,8 +162,14 @@ WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
         uint64_t add = 0;
         if (type == 0x73 && (flags & 0x0080))
             return WalkResult::HeadersLocked;
-        if (type == 0x7B)
+        if (type == 0x73) {
+            vol.isVolume = (flags & 0x0001) != 0;
+            vol.newNumbering = (flags & 0x0010) != 0;
+        }
+        if (type == 0x7B) {
+            vol.nextVolume = (flags & 0x0001) != 0;
             return WalkResult::Ok;
+        }
         if ((flags & 0x8000) || type == 0x74 || type == 0x7A) {
             if (size < 11)
                 return WalkResult::Broken;
@@ -181,8 +212,10 @@ WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
             }
             e.folder = (flags & 0x00E0) == 0x00E0;
             e.encrypted = (flags & 0x0004) != 0;
+            e.splitBefore = (flags & 0x0001) != 0;
+            e.splitAfter = (flags & 0x0002) != 0;
             e.attributes = DosAttributes(e.hostOs == 3, attr, e.folder);
-            out.push_back(std::move(e));
+            AddEntry(out, std::move(e));
         }
         if (add > r.size() || off + size + add > r.size())
             return WalkResult::Broken;
@@ -190,7 +223,7 @@ WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
     }
 }
 
-WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
+WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out, VolumeFacts& vol)
 {
     for (;;) {
         if (off == r.size())
@@ -221,8 +254,12 @@ WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
             return WalkResult::Broken;
         if (type == 4)
             return WalkResult::HeadersLocked;
-        if (type == 5)
+        if (type == 1)
+            vol.isVolume = (c.vint() & 0x0001) != 0;
+        if (type == 5) {
+            vol.nextVolume = (c.vint() & 0x0001) != 0;
             return WalkResult::Ok;
+        }
         if (type == 2) {
             EntryFacts e;
             uint64_t fileFlags = c.vint();
@@ -257,8 +294,21 @@ WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
                         return WalkResult::Broken;
                     Cursor rec{x.p + recStart, size_t(recSize)};
                     uint64_t recType = rec.vint();
-                    if (recType == 0x01)
+                    if (recType == 0x01) {
                         e.encrypted = true;
+                    } else if (recType == 0x04) {
+                        rec.vint(); // flags
+                        e.fileVersion = rec.vint();
+                    } else if (recType == 0x05) {
+                        // Redirection: 1 Unix link, 2 Windows link, 3 junction, 4 hard link, 5 copy of a file.
+                        const uint64_t redirType = rec.vint();
+                        rec.vint(); // flags
+                        const uint64_t nameLen = rec.vint();
+                        if (rec.ok && nameLen <= rec.n - rec.at) {
+                            e.linkTarget.assign(reinterpret_cast<const char*>(rec.p + rec.at), size_t(nameLen));
+                            e.hardLink = redirType == 4 || redirType == 5;
+                        }
+                    }
                     else if (recType == 0x03) {
                         uint64_t tflags = rec.vint();
                         if (tflags & 0x02)
@@ -270,7 +320,9 @@ WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
             }
             if (e.unixTime > 0)
                 e.dosTime = DosFromUnix(e.unixTime);
-            out.push_back(std::move(e));
+            e.splitBefore = (hflags & 0x0008) != 0;
+            e.splitAfter = (hflags & 0x0010) != 0;
+            AddEntry(out, std::move(e));
         }
         if (dataSize > r.size() - off - total)
             return WalkResult::Broken;
@@ -293,25 +345,81 @@ uint32_t DosAttributes(bool unixHost, uint32_t stored, bool folder)
 Walk ReadHeaders(const std::string& path)
 {
     Walk w;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        w.result = WalkResult::CannotOpen;
-        return w;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::string volume = path;
+    // A set has far fewer volumes; the bound keeps a hostile chain of names finite.
+    for (int n = 0; n < 10000; ++n) {
+        const int fd = ::open(volume.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
+            if (n == 0) {
+                w.result = WalkResult::CannotOpen;
+            } else {
+                w.missingVolume = volume;
+                if (!w.entries.empty() && w.entries.back().splitAfter)
+                    w.entries.back().incomplete = true;
+            }
+            return w;
+        }
+        Reader r(fd, uint64_t(st.st_size));
+        uint64_t off = 0;
+        int version = 0;
+        VolumeFacts vol;
+        if (!FindSignature(r, off, version) || (n > 0 && version != w.version)) {
+            w.result = n == 0 ? WalkResult::NotRar : WalkResult::Broken;
+        } else {
+            w.version = version;
+            w.result = version == 4 ? Walk4(r, off, w.entries, vol) : Walk5(r, off, w.entries, vol);
+        }
         ::close(fd);
-        w.result = WalkResult::CannotOpen;
-        return w;
+        if (w.result == WalkResult::NotRar || w.result == WalkResult::CannotOpen)
+            return w;
+        w.volumes.push_back(volume);
+        const bool continues = !w.entries.empty() && w.entries.back().splitAfter;
+        if (w.result != WalkResult::Ok || !vol.isVolume || (!vol.nextVolume && !continues))
+            return w;
+        volume = NextVolumeName(volume, w.version == 5 || vol.newNumbering);
     }
-    Reader r(fd, uint64_t(st.st_size));
-    uint64_t off = 0;
-    if (!FindSignature(r, off, w.version))
-        w.result = WalkResult::NotRar;
-    else
-        w.result = w.version == 4 ? Walk4(r, off, w.entries) : Walk5(r, off, w.entries);
-    ::close(fd);
     return w;
+}
+
+std::string NextVolumeName(const std::string& path, bool newNumbering)
+{
+    const size_t base = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    const size_t dot = path.rfind('.');
+    const bool hasExt = dot != std::string::npos && dot >= base;
+    if (newNumbering && hasExt) {
+        // The last run of digits before the extension: "part1" -> "part2", "part09" -> "part10".
+        size_t end = dot, start = dot;
+        while (start > base && std::isdigit(static_cast<unsigned char>(path[start - 1])))
+            --start;
+        if (start < end) {
+            std::string digits = path.substr(start, end - start);
+            size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '9')
+                digits[--i] = '0';
+            if (i == 0)
+                digits.insert(digits.begin(), '1');
+            else
+                ++digits[i - 1];
+            return path.substr(0, start) + digits + path.substr(end);
+        }
+    }
+    // "x.rar" -> "x.r00" ... "x.r99" -> "x.s00", in the letter case of the extension.
+    const std::string ext = hasExt ? path.substr(dot + 1) : std::string();
+    if (ext.size() == 3 && std::isalpha(static_cast<unsigned char>(ext[0])) &&
+        std::isdigit(static_cast<unsigned char>(ext[1])) && std::isdigit(static_cast<unsigned char>(ext[2]))) {
+        int number = (ext[1] - '0') * 10 + (ext[2] - '0') + 1;
+        char letter = ext[0];
+        if (number == 100) {
+            number = 0;
+            ++letter;
+        }
+        return path.substr(0, dot + 1) + letter + char('0' + number / 10) + char('0' + number % 10);
+    }
+    const bool upper = !ext.empty() && std::isupper(static_cast<unsigned char>(ext[0]));
+    return (hasExt ? path.substr(0, dot) : path) + (upper ? ".R00" : ".r00");
 }
 
 }  // namespace rar
