@@ -324,8 +324,16 @@ private:
         const int fd = ::open(it->second.first.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return names;
-        std::string bytes(cab->length, '\0');
-        const bool whole = arc::ReadAt(fd, uint64_t(it->second.second), bytes.data(), bytes.size());
+        // The header and file table, never more than the file holds (the stated length is a claim).
+        struct stat st {};
+        const uint64_t start = uint64_t(it->second.second);
+        if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) <= start) {
+            ::close(fd);
+            return names;
+        }
+        const uint64_t span = std::min<uint64_t>({uint64_t(cab->length), uint64_t(st.st_size) - start, 16u << 20});
+        std::string bytes(size_t(span), '\0');
+        const bool whole = arc::ReadAt(fd, start, bytes.data(), bytes.size());
         ::close(fd);
         if (!whole || bytes.size() < 36)
             return names;

@@ -9,6 +9,19 @@
 
 namespace rar {
 
+// How an encrypted entry's data (or an archive's headers) are decrypted.
+struct CryptInfo {
+    int version = 0;           // 3: RAR 2.9/3.x AES-128; 5: RAR 5 AES-256; 0: a cipher we do not have
+    uint8_t salt[16] = {};
+    size_t saltSize = 0;       // RAR 3: 0 or 8; RAR 5: 16
+    uint8_t iv[16] = {};
+    int lg2Count = 0;          // RAR 5
+    bool hasCheck = false;     // RAR 5: check holds the password check value and its checksum
+    uint8_t check[12] = {};
+    bool tweaked = false;      // RAR 5: the stored checksums are transformed with the hash key
+    bool refused = false;      // a field past the format's limits (an iteration count above 2^24)
+};
+
 struct EntryFacts {
     std::string rawName;       // the stored name bytes (RAR 4: up to the NUL of a Unicode name)
     bool nameIsUtf8 = false;   // RAR 5 names
@@ -25,12 +38,25 @@ struct EntryFacts {
     uint32_t hostOs = 0;
     uint32_t unpackVersion = 0;
     uint32_t method = 0;
-    uint64_t fileVersion = 0;   // RAR 5 file versions: the entry is version n of its name ("name;n")
-    bool hardLink = false;      // RAR 5: a hard link (or a copy) of linkTarget, no data of its own
-    std::string linkTarget;     // RAR 5 redirection target, UTF-8 as stored
-    bool splitBefore = false;   // the data begins in an earlier volume
-    bool splitAfter = false;    // the data goes on in the next volume
-    bool incomplete = false;    // the next volume that holds the rest of the data is missing
+    bool stored = false;       // no compression
+    CryptInfo crypt;           // when encrypted
+    uint64_t fileVersion = 0;  // RAR 5 file versions: the entry is version n of its name ("name;n")
+    bool hardLink = false;     // RAR 5: a hard link (or a copy) of linkTarget, no data of its own
+    std::string linkTarget;    // RAR 5 redirection target, UTF-8 as stored
+    bool splitBefore = false;  // the data begins in an earlier volume
+    bool splitAfter = false;   // the data goes on in the next volume
+    bool incomplete = false;   // the next volume, which holds the rest of the data, is missing
+};
+
+// The archive as libarchive is given it when anything in it is encrypted: every header in plain form (encryption
+// records and salts removed, the encrypted headers decrypted) and the entries' data, decrypted on the way
+// (RarPlainStream). A part is either header bytes or a range of the file.
+struct PlainPart {
+    std::string bytes;         // header bytes; empty for a data part
+    uint64_t fileOffset = 0;   // data part: where the stored data begins
+    uint64_t storedSize = 0;   // data part: bytes in the file (a multiple of 16 when encrypted)
+    uint64_t size = 0;         // bytes of this part in the plain stream
+    int entry = -1;            // data part of an encrypted entry: its index; -1: copied as stored
 };
 
 enum class WalkResult {
@@ -39,18 +65,23 @@ enum class WalkResult {
     HeadersLocked,   // the headers themselves are encrypted: nothing can be listed without the password
     Broken,          // a header is damaged or cut; `entries` holds the ones before it
     CannotOpen,
+    WrongPassword,   // the headers are encrypted and the password given does not open them
 };
 
 struct Walk {
     int version = 0;  // 4 or 5
     WalkResult result = WalkResult::Ok;
-    std::vector<EntryFacts> entries;          // an entry split over volumes is one entry
-    std::vector<std::string> volumes;         // the files read, the given one first
-    std::string missingVolume;                // the next volume, when it is needed and not there
+    std::vector<EntryFacts> entries;       // an entry split over volumes is one entry
+    bool headersEncrypted = false;
+    std::vector<PlainPart> plain;          // filled when an entry or the headers are encrypted
+    std::vector<std::string> volumes;      // the files read, the given one first
+    std::string missingVolume;             // the next volume, when it is needed and not there
 };
 
-// Walks the archive and, when it is the first of a volume set, the volumes after it by their naming rules.
-Walk ReadHeaders(const std::string& path);
+// password: UTF-8, used only for encrypted headers ("" when none is known yet: HeadersLocked). When the archive
+// is the first of a volume set, the volumes after it are walked too, found by their naming rules (an encrypted
+// set is read as its first volume only).
+Walk ReadHeaders(const std::string& path, const std::string& password = std::string());
 
 // The name of the volume after `path`: "x.part1.rar" -> "x.part2.rar" (RAR 5, and RAR 4 with the new
 // numbering), "x.rar" -> "x.r00" -> "x.r01" (RAR 4).

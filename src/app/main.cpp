@@ -1,4 +1,5 @@
 #include "engine/operations/MainMdl.h"
+#include "engine/windows/SmallWindows.h"
 #include "mainwindow/WindowedStart.h"
 #include "services/IniAccess.h"
 
@@ -48,13 +49,18 @@ void CloseWindowsOnTerminate(QApplication& app)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    SmallWindows::Register();
     WindowedStart::Register();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();   // the program's own path
     try {
+        // Before the first window shows: a SIGTERM during the start-up must still close them the normal way.
+        if (arguments.isEmpty())
+            CloseWindowsOnTerminate(app);
         if (!MainMdl::Main(arguments))
             return 0;
-        CloseWindowsOnTerminate(app);
+        if (!arguments.isEmpty())
+            CloseWindowsOnTerminate(app);   // the main window asked for after a run that found no output folder
         return app.exec();
     } catch (const std::exception& e) {
         // Nothing below catches in the dropped-files run: report the failure the way the windows do instead of
