@@ -3,6 +3,7 @@
 #include "ArchiverCommon.h"
 #include "Match.h"
 #include "NameDecode.h"
+#include "WorkFile.h"
 
 #include <libgcab.h>
 
@@ -121,24 +122,20 @@ int CreateCabinet(const CreateRequest& req, std::vector<std::string>& packed)
         return kCannotCreate;
     }
 
-    // Written beside the archive under a temporary name, renamed over it when complete.
-    size_t slash = req.archive.rfind('/');
-    std::string dir = slash == std::string::npos ? "./" : req.archive.substr(0, slash + 1);
-    std::string temp = dir + "." + (slash == std::string::npos ? req.archive : req.archive.substr(slash + 1)) +
-                       ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return kCannotCreate;
-    ::close(fd);
+    // A new file beside the archive, synced and put in place whole.
+    arc::Replacement out;
+    if (const int opened = out.open(req.archive))
+        return opened == ARC_ERR_DISK_FULL ? opened : kCannotCreate;
     bool written = false;
     {
-        GPtr<GFile> target{g_file_new_for_path(temp.c_str())};
-        GPtr<GFileOutputStream> out{
-            g_file_replace(target.p, nullptr, FALSE, G_FILE_CREATE_PRIVATE, nullptr, &error)};
-        if (out.p) {
-            written = gcab_cabinet_write_simple(cabinet.p, G_OUTPUT_STREAM(out.p), nullptr, nullptr, nullptr,
-                                                &error) &&
-                      g_output_stream_close(G_OUTPUT_STREAM(out.p), nullptr, &error);
+        // libgcab seeks back over what it wrote: the work file is opened once more as a seekable stream.
+        const std::string again = "/proc/self/fd/" + std::to_string(out.fd());
+        GPtr<GFile> target{g_file_new_for_path(again.c_str())};
+        GPtr<GFileIOStream> stream{g_file_open_readwrite(target.p, nullptr, &error)};
+        if (stream.p) {
+            GOutputStream* sink = g_io_stream_get_output_stream(G_IO_STREAM(stream.p));
+            written = gcab_cabinet_write_simple(cabinet.p, sink, nullptr, nullptr, nullptr, &error) &&
+                      g_io_stream_close(G_IO_STREAM(stream.p), nullptr, &error);
         }
     }
     int rc = 0;
@@ -147,24 +144,12 @@ int CreateCabinet(const CreateRequest& req, std::vector<std::string>& packed)
              : error && error->domain == G_IO_ERROR                                    ? ARC_ERR_WRITE
                                                                                          : ARC_ERR_READ;
     } else {
-        struct stat old {};
-        mode_t mode = 0644;
-        if (::stat(req.archive.c_str(), &old) == 0)
-            mode = old.st_mode & 0777;  // a cabinet made again keeps the permissions of the one it replaces
-        else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode &= ~mask;
-        }
-        ::chmod(temp.c_str(), mode);
-        if (::rename(temp.c_str(), req.archive.c_str()) != 0)
-            rc = ARC_ERR_WRITE;
+        // A cabinet made again keeps the permissions of the one it replaces.
+        rc = out.commit(arc::Replacement::ModeFor(req.archive));
     }
     g_clear_error(&error);
-    if (rc != 0) {
-        ::unlink(temp.c_str());
+    if (rc != 0)
         return rc;
-    }
     for (const Found& f : files)
         packed.push_back(f.relative);
     return 0;

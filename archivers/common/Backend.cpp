@@ -1,6 +1,7 @@
 #include "Backend.h"
 
 #include "Match.h"
+#include "WindowRegistry.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,11 +18,7 @@ namespace arc {
 namespace {
 
 std::mutex gMutex;
-std::map<intptr_t, ArchiverProc>& OwnerWindows()
-{
-    static std::map<intptr_t, ArchiverProc> windows;
-    return windows;
-}
+WindowRegistry<ArchiverProc> gOwnerWindows;
 
 bool Fatal(int error)
 {
@@ -204,27 +201,19 @@ void FillFindInfo(const Library& lib, const Entry& e, ArcFindInfo& info)
 
 int SetOwnerWindow(intptr_t hwnd, ArchiverProc proc)
 {
-    std::lock_guard lock(gMutex);
-    if (proc)
-        OwnerWindows()[hwnd] = proc;
-    else
-        OwnerWindows().erase(hwnd);
+    gOwnerWindows.set(hwnd, proc);
     return 1;
 }
 
 int KillOwnerWindow(intptr_t hwnd)
 {
-    std::lock_guard lock(gMutex);
-    return OwnerWindows().erase(hwnd) ? 1 : 0;
+    DropPasswordPrompt(hwnd);
+    return gOwnerWindows.drop(hwnd) ? 1 : 0;
 }
 
-Progress::Progress(const Library& lib, intptr_t hwnd) : lib_(lib), hwnd_(hwnd), proc_(nullptr)
+Progress::Progress(const Library& lib, intptr_t hwnd) : lib_(lib), hwnd_(hwnd), proc_(gOwnerWindows.find(hwnd))
 {
     std::memset(&info_, 0, sizeof info_);
-    std::lock_guard lock(gMutex);
-    const auto it = OwnerWindows().find(hwnd);
-    if (it != OwnerWindows().end())
-        proc_ = it->second;
 }
 
 bool Progress::call(uint32_t state)
@@ -326,8 +315,10 @@ void Job::reportLine(std::string_view tag, std::string_view path, int error)
 int Job::openReader(std::unique_ptr<Reader>& reader)
 {
     reader = lib_.makeReader();
-    if (reader)
+    if (reader) {
         reader->configure(req_);
+        decrypts_ = reader->usePasswords(passwords_);
+    }
     const int r = reader ? reader->open(req_.archive) : ARC_ERR_CANNOT_OPEN;
     if (r != ARC_OK)
         reportLine("エラー", req_.archive, r);
@@ -413,7 +404,7 @@ int Job::extract()
             r = writer.makeHardLink(parts, targetParts, skip);
             break;
         case EntryKind::File: {
-            if (e.encrypted) {
+            if (undecryptable(e)) {
                 r = ARC_ERR_PASSWORD;
                 break;
             }
@@ -484,7 +475,7 @@ int Job::test()
             continue;
         ++tested;
         if (e.kind == EntryKind::File) {
-            if (e.encrypted) {
+            if (undecryptable(e)) {
                 r = ARC_ERR_PASSWORD;
             } else {
                 r = ReadEntryData(*reader, progress, e, nullptr, std::string());

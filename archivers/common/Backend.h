@@ -13,6 +13,7 @@
 
 #include "ArchiverCommon.h"
 #include "CommandLine.h"
+#include "Passwords.h"
 #include "SafeWriter.h"
 
 #include <cstdint>
@@ -50,6 +51,9 @@ public:
     virtual int open(const std::string& path) = 0;
     // Called before open() by the commands, with the request in hand (e.g. to go past damaged headers).
     virtual void configure(const Request& request) {}
+    // Offered before open() by the commands: a format that decrypts its entries keeps the reference, asks it for
+    // passwords in readData() and answers true. Otherwise encrypted entries answer ARC_ERR_PASSWORD unread.
+    virtual bool usePasswords(Passwords& passwords) { return false; }
     // 0 when an entry was delivered, -1 at the end, else an error number (ARC_ERR_BROKEN_HEADER, ARC_ERR_READ).
     // Data not read is skipped.
     virtual int next(Entry& entry) = 0;
@@ -81,7 +85,7 @@ struct Library {
 // One command run: parsed request, report, progress.
 class Job {
 public:
-    Job(const Library& lib, intptr_t hwnd) : lib_(lib), hwnd_(hwnd) {}
+    Job(const Library& lib, intptr_t hwnd) : lib_(lib), hwnd_(hwnd), passwords_(hwnd) {}
 
     const Library& library() const { return lib_; }
     Request& request() { return req_; }
@@ -97,8 +101,12 @@ public:
 
 private:
     int openReader(std::unique_ptr<Reader>& reader);
+    // An encrypted entry that the reader cannot decrypt answers ARC_ERR_PASSWORD without being read.
+    bool undecryptable(const Entry& e) const { return e.encrypted && !decrypts_; }
     const Library& lib_;
     intptr_t hwnd_;
+    Passwords passwords_;
+    bool decrypts_ = false;
     Request req_;
     std::string report_;
 };
@@ -147,7 +155,7 @@ int FindFirst(intptr_t handle, const char* pattern, ArcFindInfo* info);
 int FindNext(intptr_t handle, ArcFindInfo* info);
 int CloseArchive(intptr_t handle);
 int SetOwnerWindow(intptr_t hwnd, ArchiverProc proc);
-int KillOwnerWindow(intptr_t hwnd);
+int KillOwnerWindow(intptr_t hwnd);  // drops the window's password prompt too
 
 // The fields of ArcFindInfo from an entry (also used by the libraries' own list forms).
 void FillFindInfo(const Library& lib, const Entry& e, ArcFindInfo& info);
@@ -181,4 +189,5 @@ void CopyText(char* dst, size_t dstSize, std::string_view src);
     int P##CloseArchive(intptr_t h) { return arc::CloseArchive(h); }                                         \
     uint16_t P##GetVersion(void) { return (LIB).version; }                                                   \
     int P##SetOwnerWindowEx(intptr_t hwnd, ArchiverProc cb) { return arc::SetOwnerWindow(hwnd, cb); }        \
-    int P##KillOwnerWindowEx(intptr_t hwnd) { return arc::KillOwnerWindow(hwnd); }
+    int P##KillOwnerWindowEx(intptr_t hwnd) { return arc::KillOwnerWindow(hwnd); }                          \
+    int P##SetPasswordProcEx(intptr_t hwnd, ArchiverPasswordProc prompt) { return arc::SetPasswordPrompt(hwnd, prompt); }

@@ -25,6 +25,14 @@ bool ReadAt(int fd, uint64_t offset, void* buf, size_t size)
     return true;
 }
 
+void CloseKeepErrno(int fd)
+{
+    const int saved = errno;
+    if (fd >= 0)
+        ::close(fd);
+    errno = saved;
+}
+
 int WriteAll(int fd, const void* data, size_t size)
 {
     const auto* p = static_cast<const uint8_t*>(data);

@@ -12,4 +12,7 @@ bool ReadAt(int fd, uint64_t offset, void* buf, size_t size);
 // Writes all of size bytes. 0, ARC_ERR_DISK_FULL or ARC_ERR_WRITE.
 int WriteAll(int fd, const void* data, size_t size);
 
+// Closes fd (when >= 0) without changing errno, for clean-up on a failure path whose errno is still to be read.
+void CloseKeepErrno(int fd);
+
 }

@@ -7,30 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <random>
+#include <climits>
 
 namespace arc {
 
 namespace {
-
-int CloseKeepErrno(int fd)
-{
-    const int saved = errno;
-    const int r = fd >= 0 ? ::close(fd) : 0;
-    errno = saved;
-    return r;
-}
-
-std::string TempName()
-{
-    static std::atomic<uint64_t> counter{std::random_device{}()};
-    char buf[40];
-    std::snprintf(buf, sizeof buf, ".brsk-%016llx.tmp", static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ull)));
-    return buf;
-}
 
 std::string JoinParts(const std::vector<std::string>& parts, size_t count)
 {
@@ -74,6 +58,8 @@ SafeWriter::~SafeWriter() { CloseKeepErrno(rootFd_); }
 int SafeWriter::open(const std::string& outDir, const WritePolicy& policy)
 {
     policy_ = policy;
+    runStart_ = Now();
+    tidied_.clear();
     umask_ = ::umask(0);
     ::umask(umask_);
     rootPath_ = outDir.empty() ? std::string("./") : outDir;
@@ -149,7 +135,7 @@ int SafeWriter::decide(int dirFd, const std::string& name, const WriteFacts* fac
     return ARC_OK;
 }
 
-int SafeWriter::placeTemp(int dirFd, const std::string& tmp, const std::string& name) const
+int SafeWriter::placeLink(int dirFd, const std::string& tmp, const std::string& name) const
 {
     // With "never overwrite" a file that appeared meanwhile still wins.
     const unsigned flags = policy_.overwrite == Overwrite::Never ? RENAME_NOREPLACE : 0;
@@ -160,96 +146,66 @@ int SafeWriter::placeTemp(int dirFd, const std::string& tmp, const std::string& 
     return WriteErrorNumber(err);
 }
 
+int SafeWriter::openEntryFolder(const std::vector<std::string>& parts, int& fd)
+{
+    if (const int r = openFolder(parts, parts.size() - 1, true, fd))
+        return r;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+        if (std::find(tidied_.begin(), tidied_.end(), id) == tidied_.end()) {
+            tidied_.push_back(id);
+            RemoveStaleWorkFiles(fd, runStart_);
+        }
+    }
+    return ARC_OK;
+}
+
 int SafeWriter::createFile(const std::vector<std::string>& parts, const WriteFacts& facts, File& file, Skip& skip)
 {
-    file.discard();
+    file.work_.discard();
     skip = Skip::None;
     if (parts.empty())
         return ARC_ERR_WRITE;
     int dirFd = -1;
-    if (const int r = openFolder(parts, parts.size() - 1, true, dirFd))
+    if (const int r = openEntryFolder(parts, dirFd))
         return r;
     const std::string& name = parts.back();
-    if (const int r = decide(dirFd, name, &facts, skip); r || skip != Skip::None) {
-        CloseKeepErrno(dirFd);
-        return r;
-    }
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string tmp = TempName();
-        const int fd = ::openat(dirFd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            file.dirFd_ = dirFd;
-            file.fd_ = fd;
-            file.tmpName_ = std::move(tmp);
-            file.name_ = name;
-            file.display_ = rootPath_ + JoinParts(parts, parts.size());
-            file.written_ = 0;
-            return ARC_OK;
-        }
-        if (errno != EEXIST) {
-            const int err = errno;
-            CloseKeepErrno(dirFd);
-            return WriteErrorNumber(err);
-        }
-    }
+    int r = decide(dirFd, name, &facts, skip);
+    if (r == ARC_OK && skip == Skip::None)
+        r = file.work_.create(dirFd);
     CloseKeepErrno(dirFd);
-    return ARC_ERR_WRITE;
+    if (r != ARC_OK || skip != Skip::None)
+        return r;
+    file.name_ = name;
+    file.display_ = rootPath_ + JoinParts(parts, parts.size());
+    file.written_ = 0;
+    return ARC_OK;
 }
 
 int SafeWriter::File::consume(const void* data, size_t size)
 {
-    const int r = WriteAll(fd_, data, size);
+    const int r = WriteAll(work_.fd(), data, size);
     if (r == ARC_OK)
         written_ += uint64_t(size);
     return r;
 }
 
-void SafeWriter::File::discard()
-{
-    if (fd_ >= 0) {
-        CloseKeepErrno(fd_);
-        ::unlinkat(dirFd_, tmpName_.c_str(), 0);
-        fd_ = -1;
-    }
-    if (dirFd_ >= 0) {
-        CloseKeepErrno(dirFd_);
-        dirFd_ = -1;
-    }
-}
-
-SafeWriter::File::~File() { discard(); }
-
 int SafeWriter::commit(File& file, const WriteFacts& facts)
 {
-    if (file.fd_ < 0)
+    if (!file.work_.active())
         return ARC_ERR_WRITE;
     // Set-user-id, set-group-id and sticky bits never survive; the user's umask applies as for any new file.
     mode_t mode = (facts.hasMode ? (facts.mode & 0777) : 0666) & ~umask_;
     if (policy_.restoreReadOnly && facts.readOnly)
         mode &= ~mode_t(0222);
-    int r = ARC_OK;
-    if (::fchmod(file.fd_, mode) != 0)
-        r = ARC_ERR_WRITE;
-    if (r == ARC_OK && facts.mtime != 0) {
-        struct timespec ts[2];
-        ts[0].tv_sec = 0;
-        ts[0].tv_nsec = UTIME_NOW;
-        ts[1].tv_sec = facts.mtime;
-        ts[1].tv_nsec = 0;
-        ::futimens(file.fd_, ts); // a file system without time stamps is no reason to lose the data
+    if (!file.work_.setMode(mode)) {
+        file.work_.discard();
+        return ARC_ERR_WRITE;
     }
-    if (r == ARC_OK && ::close(file.fd_) != 0)
-        r = WriteErrorNumber(errno); // a late write error (NFS, quota) shows at close
-    else if (r != ARC_OK)
-        CloseKeepErrno(file.fd_);
-    file.fd_ = -1;
-    if (r == ARC_OK)
-        r = placeTemp(file.dirFd_, file.tmpName_, file.name_);
-    else
-        ::unlinkat(file.dirFd_, file.tmpName_.c_str(), 0);
-    CloseKeepErrno(file.dirFd_);
-    file.dirFd_ = -1;
-    return r;
+    file.work_.setTime(facts.mtime);
+    // With "never overwrite" a file that appeared meanwhile still wins.
+    return file.work_.place(file.name_, policy_.overwrite != Overwrite::Never, Durability::Fast);
 }
 
 int SafeWriter::makeDirectory(const std::vector<std::string>& parts)
@@ -274,37 +230,82 @@ void SafeWriter::setFolderTime(const std::vector<std::string>& parts, int64_t mt
     CloseKeepErrno(fd);
 }
 
-int SafeWriter::makeSymlink(const std::vector<std::string>& parts, std::string_view target, Skip& skip)
+bool SafeWriter::resolveInside(std::vector<std::string>& at, std::string_view target, int& links)
 {
-    skip = Skip::None;
-    if (parts.empty() || target.empty() || target.front() == '/')
-        return ARC_ERR_UNSAFE_PATH;
-    // The target is resolved from the link's folder, part by part, and must never climb above the output folder.
-    size_t depth = parts.size() - 1;
+    if (target.empty() || target.front() == '/')
+        return false;
+    bool real = true; // every part of `at` is a folder on disk, reached without a link
     size_t i = 0;
     while (i <= target.size()) {
         size_t j = target.find('/', i);
         if (j == std::string_view::npos)
             j = target.size();
-        const std::string_view part = target.substr(i, j - i);
-        if (part == "..") {
-            if (depth == 0)
-                return ARC_ERR_UNSAFE_PATH;
-            --depth;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
+        const std::string part(target.substr(i, j - i));
         i = j + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!real || at.empty())
+                return false;
+            at.pop_back();
+            continue;
+        }
+        if (!real) {
+            at.push_back(part);
+            continue;
+        }
+        // The link's own folder may not exist yet: it will be made as a real, empty folder.
+        int fd = -1;
+        const int opened = openFolder(at, at.size(), false, fd);
+        if (opened != ARC_OK && opened != ARC_ERR_FILE_NOT_FOUND)
+            return false;
+        struct stat st;
+        if (opened != ARC_OK || ::fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int err = opened != ARC_OK ? ENOENT : errno;
+            CloseKeepErrno(fd);
+            if (err != ENOENT)
+                return false;
+            at.push_back(part);
+            real = false;
+            continue;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            // A link on the way (one made before, or one that was there already) must itself stay inside.
+            char buf[PATH_MAX];
+            const ssize_t n = ::readlinkat(fd, part.c_str(), buf, sizeof buf);
+            CloseKeepErrno(fd);
+            if (n <= 0 || size_t(n) >= sizeof buf || ++links > 40)
+                return false;
+            if (!resolveInside(at, std::string_view(buf, size_t(n)), links))
+                return false;
+            real = false;
+            continue;
+        }
+        CloseKeepErrno(fd);
+        at.push_back(part);
+        real = S_ISDIR(st.st_mode);
     }
+    return true;
+}
+
+int SafeWriter::makeSymlink(const std::vector<std::string>& parts, std::string_view target, Skip& skip)
+{
+    skip = Skip::None;
+    if (parts.empty() || target.empty() || target.front() == '/')
+        return ARC_ERR_UNSAFE_PATH;
+    std::vector<std::string> at(parts.begin(), parts.end() - 1);
+    int links = 0;
+    if (!resolveInside(at, target, links))
+        return ARC_ERR_UNSAFE_PATH;
     int dirFd = -1;
-    if (const int r = openFolder(parts, parts.size() - 1, true, dirFd))
+    if (const int r = openEntryFolder(parts, dirFd))
         return r;
     const std::string& name = parts.back();
     int r = decide(dirFd, name, nullptr, skip);
     if (r == ARC_OK && skip == Skip::None) {
-        const std::string tmp = TempName();
+        const std::string tmp = WorkFileName();
         const std::string t(target);
-        r = ::symlinkat(t.c_str(), dirFd, tmp.c_str()) == 0 ? placeTemp(dirFd, tmp, name) : WriteErrorNumber(errno);
+        r = ::symlinkat(t.c_str(), dirFd, tmp.c_str()) == 0 ? placeLink(dirFd, tmp, name) : WriteErrorNumber(errno);
     }
     CloseKeepErrno(dirFd);
     return r;
@@ -326,13 +327,13 @@ int SafeWriter::makeHardLink(const std::vector<std::string>& parts, const std::v
         return ARC_ERR_UNSAFE_PATH;
     }
     int dirFd = -1;
-    int r = openFolder(parts, parts.size() - 1, true, dirFd);
+    int r = openEntryFolder(parts, dirFd);
     if (r == ARC_OK) {
         const std::string& name = parts.back();
         r = decide(dirFd, name, nullptr, skip);
         if (r == ARC_OK && skip == Skip::None) {
-            const std::string tmp = TempName();
-            r = ::linkat(targetDir, targetName.c_str(), dirFd, tmp.c_str(), 0) == 0 ? placeTemp(dirFd, tmp, name)
+            const std::string tmp = WorkFileName();
+            r = ::linkat(targetDir, targetName.c_str(), dirFd, tmp.c_str(), 0) == 0 ? placeLink(dirFd, tmp, name)
                                                                                      : WriteErrorNumber(errno);
         }
         CloseKeepErrno(dirFd);

@@ -1,13 +1,16 @@
 // The one way extracted data reaches the disk. Every path is walked from the output folder's descriptor one
 // folder at a time with O_NOFOLLOW, so that no write passes through a symbolic link or leaves the folder; files
-// are written under a temporary name in their folder and renamed into place only when complete.
+// are written as work files in their folder (WorkFile.h) and put in place only when complete. Each folder written
+// into loses the leftovers of killed runs on the way.
 #pragma once
 
 #include "CommandLine.h"
+#include "WorkFile.h"
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +61,6 @@ public:
     class File final : public DataSink {
     public:
         File() = default;
-        ~File();
         File(const File&) = delete;
         File& operator=(const File&) = delete;
         int consume(const void* data, size_t size) override;
@@ -67,10 +69,8 @@ public:
 
     private:
         friend class SafeWriter;
-        void discard();
-        int dirFd_ = -1;   // owned
-        int fd_ = -1;
-        std::string tmpName_, name_, display_;
+        WorkFile work_;
+        std::string name_, display_;
         uint64_t written_ = 0;
     };
 
@@ -83,7 +83,9 @@ public:
     int makeDirectory(const std::vector<std::string>& parts);
     // The time stamp of a folder made before (set once its contents are written); failures change nothing.
     void setFolderTime(const std::vector<std::string>& parts, int64_t mtime);
-    // A symbolic link, made only when its target stays inside the output folder (ARC_ERR_UNSAFE_PATH if not).
+    // A symbolic link, made only when its target, followed from the link's folder through what is on disk now,
+    // stays inside the output folder (ARC_ERR_UNSAFE_PATH if not). A ".." after a link or after a part that does
+    // not exist yet is refused: where it leads depends on what that part is or becomes.
     int makeSymlink(const std::vector<std::string>& parts, std::string_view target, Skip& skip);
     // A hard link to an entry already written inside the output folder (a regular file only).
     int makeHardLink(const std::vector<std::string>& parts, const std::vector<std::string>& targetParts,
@@ -93,13 +95,18 @@ public:
 
 private:
     int openFolder(const std::vector<std::string>& parts, size_t count, bool create, int& fd);
+    // The folder of a new entry: made if missing, its stale work files removed once per run.
+    int openEntryFolder(const std::vector<std::string>& parts, int& fd);
     int decide(int dirFd, const std::string& name, const WriteFacts* facts, Skip& skip) const;
-    int placeTemp(int dirFd, const std::string& tmp, const std::string& name) const;
+    int placeLink(int dirFd, const std::string& tmp, const std::string& name) const;
+    bool resolveInside(std::vector<std::string>& at, std::string_view target, int& links);
 
     int rootFd_ = -1;
     std::string rootPath_;
     WritePolicy policy_;
     mode_t umask_ = 022;
+    timespec runStart_{};
+    std::vector<std::pair<dev_t, ino_t>> tidied_;
 };
 
 // Maps errno of a failed write onto ARC_ERR_DISK_FULL or ARC_ERR_WRITE.

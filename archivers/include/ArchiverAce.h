@@ -7,7 +7,7 @@
 extern "C" {
 #endif
 
-enum { ACE_OK = 0, ACE_PASSWORD_NEEDED = 131 };
+enum { ACE_OK = 0, ACE_END_OF_ARCHIVE = 10, ACE_PASSWORD_NEEDED = 131 }; /* other values: archiver error numbers */
 enum { ACE_OPEN_LIST = 0, ACE_OPEN_EXTRACT = 1 };
 enum { ACE_SKIP = 0, ACE_TEST = 1, ACE_EXTRACT = 2 };
 

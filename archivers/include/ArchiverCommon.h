@@ -56,6 +56,13 @@ enum { ARC_STATE_BEGIN = 0, ARC_STATE_WRITING = 1, ARC_STATE_END = 2 };
  * library; a stopped command answers ARC_ERR_STOPPED. */
 typedef int16_t (*ArchiverProc)(intptr_t hwnd, uint32_t msg, uint32_t state, ArcExtractInfo* info);
 
+/* Password prompt of the program, registered for a window with P##SetPasswordProcEx beside the owner window and
+ * dropped with it by P##KillOwnerWindowEx. A library calls it during a command run with that window when an entry
+ * is encrypted and no password it knows opens it: the prompt writes the password (UTF-8, NUL-terminated, cut to
+ * bufSize - 1 bytes) into buf and answers non-zero, or answers 0 when the user cancelled. entry: the entry's name. */
+typedef int (*ArchiverPasswordProc)(intptr_t hwnd, const char* entry, char* buf, uint32_t bufSize);
+#define ARC_PASSWORD_MAX 1024 /* bytes of the password buffer, NUL included */
+
 /* One entry as the find calls deliver it. Text fields are UTF-8, NUL-terminated. */
 typedef struct ArcFindInfo {
     uint64_t UnpackedSize;
@@ -86,6 +93,7 @@ typedef int (*ArcCloseArchiveFn)(intptr_t handle);
 typedef uint16_t (*ArcGetVersionFn)(void);
 typedef int (*ArcSetOwnerWindowExFn)(intptr_t hwnd, ArchiverProc callback);
 typedef int (*ArcKillOwnerWindowExFn)(intptr_t hwnd);
+typedef int (*ArcSetPasswordProcExFn)(intptr_t hwnd, ArchiverPasswordProc prompt);
 
 /* Tar32 only: 1 tar, 2 tar.gz, 3 gz, 4 tar.Z, 5 tar.bz2, 6 bz2, 7 tar.xz, 8 xz, 9 tar.zst, 0 none. */
 typedef int (*TarGetArchiveTypeFn)(const char* path);
@@ -114,4 +122,5 @@ typedef uint16_t (*IshGetVersionFn)(void);
     BRSK_ARCHIVER_API int P##CloseArchive(intptr_t handle);                                                 \
     BRSK_ARCHIVER_API uint16_t P##GetVersion(void);                                                         \
     BRSK_ARCHIVER_API int P##SetOwnerWindowEx(intptr_t hwnd, ArchiverProc callback);                        \
-    BRSK_ARCHIVER_API int P##KillOwnerWindowEx(intptr_t hwnd)
+    BRSK_ARCHIVER_API int P##KillOwnerWindowEx(intptr_t hwnd);                                             \
+    BRSK_ARCHIVER_API int P##SetPasswordProcEx(intptr_t hwnd, ArchiverPasswordProc prompt)

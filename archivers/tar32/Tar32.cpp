@@ -115,4 +115,5 @@ int TarCloseArchive(intptr_t h) { return arc::CloseArchive(h); }
 uint16_t TarGetVersion(void) { return kTar.version; }
 int TarSetOwnerWindowEx(intptr_t hwnd, ArchiverProc cb) { return arc::SetOwnerWindow(hwnd, cb); }
 int TarKillOwnerWindowEx(intptr_t hwnd) { return arc::KillOwnerWindow(hwnd); }
+int TarSetPasswordProcEx(intptr_t hwnd, ArchiverPasswordProc prompt) { return arc::SetPasswordPrompt(hwnd, prompt); }
 int TarGetArchiveType(const char* path) { return tar::ArchiveType(path); }

@@ -1,6 +1,8 @@
 #include "TarCreate.h"
 
 #include "Match.h"
+#include "SafeWriter.h"
+#include "WorkFile.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -16,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <random>
 
 namespace tar {
 
@@ -33,11 +34,7 @@ struct Walk {
     unsigned stored = 0;
 };
 
-int WriteError(archive* a)
-{
-    const int e = archive_errno(a);
-    return e == ENOSPC || e == EDQUOT ? ARC_ERR_DISK_FULL : ARC_ERR_WRITE;
-}
+int WriteError(archive* a) { return arc::WriteErrorNumber(archive_errno(a)); }
 
 int AddFile(Walk& w, int dirFd, const char* name, const std::string& rel, const struct stat& st)
 {
@@ -134,23 +131,6 @@ int WalkFolder(Walk& w, int dirFd, const std::string& prefix)
     return result;
 }
 
-// A fresh file beside the archive: same folder, so that the final rename is atomic.
-int MakeTemporary(const std::string& archive, std::string& tmpPath)
-{
-    const size_t slash = archive.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : archive.substr(0, slash + 1);
-    std::random_device rd;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".brsk-tar-%08x.tmp", unsigned(rd()));
-        tmpPath = folder + suffix;
-        const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 }
 
 int CreateArchive(const CreateRequest& req, arc::Job& job)
@@ -160,18 +140,19 @@ int CreateArchive(const CreateRequest& req, arc::Job& job)
         job.reportLine("エラー", req.baseFolder, ARC_ERR_FILE_NOT_FOUND);
         return ARC_ERR_FILE_NOT_FOUND;
     }
-    std::string tmpPath;
-    const int fd = MakeTemporary(req.archive, tmpPath);
+    // A new file beside the archive, synced and put in place whole.
+    arc::Replacement out;
+    int opened = out.open(req.archive);
     struct stat tmpSt {};
-    if (fd < 0 || fstat(fd, &tmpSt) != 0) {
-        if (fd >= 0) {
-            close(fd);
-            unlink(tmpPath.c_str());
-        }
+    if (opened == ARC_OK && fstat(out.fd(), &tmpSt) != 0)
+        opened = kErrCannotCreate;
+    if (opened != ARC_OK) {
         close(baseFd);
-        job.reportLine("エラー", req.archive, kErrCannotCreate);
-        return kErrCannotCreate;
+        const int rc = opened == ARC_ERR_DISK_FULL ? opened : kErrCannotCreate;
+        job.reportLine("エラー", req.archive, rc);
+        return rc;
     }
+    const int fd = out.fd();
 
     archive* a = archive_write_new();
     archive_write_set_format_gnutar(a);
@@ -206,28 +187,11 @@ int CreateArchive(const CreateRequest& req, arc::Job& job)
     if (archive_write_close(a) != ARCHIVE_OK && result == ARC_OK)
         result = WriteError(a);
     archive_write_free(a);
-    if (result == ARC_OK && fsync(fd) != 0)
-        result = errno == ENOSPC || errno == EDQUOT ? ARC_ERR_DISK_FULL : ARC_ERR_WRITE;
-    if (result == ARC_OK) {
-        // The new archive takes the old one's permissions, else the usual ones for a new file.
-        struct stat old;
-        mode_t mode;
-        if (stat(req.archive.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-            mode = old.st_mode & 0777;
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
-        fchmod(fd, mode);
-    }
-    close(fd);
-    if (result == ARC_OK && rename(tmpPath.c_str(), req.archive.c_str()) != 0)
-        result = kErrCannotCreate;
-    if (result != ARC_OK) {
-        unlink(tmpPath.c_str());
+    // The new archive takes the old one's permissions, else the usual ones for a new file.
+    if (result == ARC_OK)
+        result = out.commit(arc::Replacement::ModeFor(req.archive));
+    if (result != ARC_OK)
         return result;
-    }
     char line[80];
     std::snprintf(line, sizeof line, "%u 個のファイルを格納しました。\n", w.stored);
     if (!job.request().quiet)

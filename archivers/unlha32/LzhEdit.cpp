@@ -6,6 +6,7 @@
 #include "LzhHeader.h"
 #include "NameDecode.h"
 #include "SafeWriter.h"
+#include "WorkFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -392,47 +393,6 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
     return 0;
 }
 
-// A new file beside `path` that becomes the archive only through Commit.
-class Replacement {
-public:
-    explicit Replacement(const std::string& path) : target_(path)
-    {
-        size_t slash = path.rfind('/');
-        std::string dir = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-        std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-        temp_ = dir + "." + base + ".XXXXXX";
-        fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
-    }
-    ~Replacement()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!committed_ && fd_ != -2)
-            ::unlink(temp_.c_str());
-    }
-    bool ok() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    int Commit(mode_t mode)
-    {
-        ::fchmod(fd_, mode & 07777 & ~mode_t(S_ISUID | S_ISGID));
-        if (::fsync(fd_) != 0)
-            return arc::WriteErrorNumber(errno);
-        int rc = ::close(fd_);
-        fd_ = -1;
-        if (rc != 0)
-            return arc::WriteErrorNumber(errno);
-        if (::rename(temp_.c_str(), target_.c_str()) != 0)
-            return ARC_ERR_WRITE;
-        committed_ = true;
-        return 0;
-    }
-
-private:
-    std::string target_, temp_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
-
 int CopyRange(int from, int to, uint64_t off, uint64_t n, std::vector<uint8_t>& buf)
 {
     while (n > 0) {
@@ -471,9 +431,10 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
     if (::fstat(f.fd, &st) != 0)
         return ARC_ERR_CANNOT_OPEN;
 
-    Replacement out(path);
-    if (!out.ok())
-        return kNoWorkFile;
+    // A new file beside the archive, synced and put in place whole.
+    arc::Replacement out;
+    if (int rc = out.open(path); rc != 0)
+        return rc == ARC_ERR_DISK_FULL ? rc : kNoWorkFile;
     std::vector<uint8_t> buf(1 << 16);
     if (int rc = CopyRange(f.fd, out.fd(), 0, now.firstHeader, buf); rc != 0)
         return rc;
@@ -502,7 +463,7 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
         if (int err = arc::WriteAll(out.fd(), &endMark, 1); err != 0)
             return err;
     }
-    return out.Commit(st.st_mode);
+    return out.commit(st.st_mode & 0777);
 }
 
 int DeleteMembers(const std::string& path, const std::function<bool(const Member&)>& isTarget, int* deleted)

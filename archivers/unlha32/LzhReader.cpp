@@ -1,5 +1,6 @@
 #include "LzhReader.h"
 
+#include "FileIo.h"
 #include "LzhHeader.h"
 #include "NameDecode.h"
 
@@ -21,15 +22,30 @@ namespace {
 // How far into a file a member header is looked for: self-extracting stubs are far smaller.
 constexpr size_t kScanSize = 256 * 1024;
 constexpr size_t kBlock = 64 * 1024; // a block that stays in the cache beats a larger one
+constexpr size_t kMacBinaryHeader = 128;
 
 bool KnownMethod(const char* method)
 {
     return std::string_view(method) == LHA_COMPRESS_TYPE_DIR || lha_decoder_for_name(const_cast<char*>(method));
 }
 
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// MacLHA stores a file as MacBinary: a 128-byte header, the data fork, nothing else when there is no resource
+// fork. The header is dropped when it is one and its lengths account for the whole entry.
+bool IsMacBinaryOf(const uint8_t* b, uint64_t entrySize)
+{
+    return b[0] == 0 && b[1] >= 1 && b[1] <= 63 && b[74] == 0 && b[82] == 0 &&
+           uint64_t(Be32(b + 83)) + kMacBinaryHeader == entrySize && Be32(b + 87) == 0;
+}
+
 class LzhReader final : public arc::Reader {
 public:
-    ~LzhReader() override { closeStream(); if (fd_ >= 0) ::close(fd_); }
+    ~LzhReader() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
 
     void configure(const arc::Request& req) override { skipBroken_ = req.skipBroken; }
 
@@ -37,37 +53,33 @@ public:
     {
         if (const int r = arc::OpenArchiveFile(path, fd_, fileSize_))
             return r;
-        const int64_t first = FindFirstHeader(fd_, kScanSize, KnownMethod);
-        if (first < 0 || !startAt(uint64_t(first)))
+        const int64_t first = FindArchiveStart(fd_, fileSize_, kScanSize, KnownMethod);
+        if (first < 0)
             return ARC_ERR_NOT_ARCHIVE;
+        pos_ = uint64_t(first);
         return ARC_OK;
     }
 
     int next(arc::Entry& e) override
     {
-        if (!reader_)
+        have_ = false;
+        if (ended_)
             return damaged_ ? ARC_ERR_BROKEN_HEADER : -1;
         for (;;) {
-            LHAFileHeader* h = lha_reader_next_file(reader_);
-            if (h) {
-                header_ = h;
-                headerStart_ = expectNext_;
-                expectNext_ = headerStart_ + h->raw_data_len + h->compressed_length;
-                fill(*h, e);
+            const HeaderRead r = ReadHeader(fd_, fileSize_, pos_, header_);
+            if (r == HeaderRead::Ok) {
+                have_ = true;
+                pos_ = header_.end();
+                fill(header_, e);
                 return ARC_OK;
             }
-            header_ = nullptr;
-            // liblhasa answers NULL both at the end and at a damaged header: the bytes where the next header
-            // should stand tell which.
-            uint8_t b = 0;
-            if (expectNext_ == fileSize_ ||
-                (expectNext_ < fileSize_ && ::pread(fd_, &b, 1, off_t(expectNext_)) == 1 && b == 0)) {
-                closeStream();
+            if (r == HeaderRead::End) {
+                ended_ = true;
                 return damaged_ ? ARC_ERR_BROKEN_HEADER : -1;
             }
             damaged_ = true;
-            if (!skipBroken_ || !resync(expectNext_ + 1)) {
-                closeStream();
+            if (!skipBroken_ || !resync(pos_ + 1)) {
+                ended_ = true;
                 return ARC_ERR_BROKEN_HEADER;
             }
         }
@@ -77,142 +89,100 @@ public:
     // compressed bytes are read in large blocks.
     int readData(arc::DataSink& sink) override
     {
-        if (!header_)
+        if (!have_)
             return ARC_ERR_READ;
-        if (std::string_view(header_->compress_method) == LHA_COMPRESS_TYPE_DIR)
+        if (header_.isDirectory() || symlink_)
             return ARC_OK;
-        LHADecoderType* type = lha_decoder_for_name(header_->compress_method);
+        LHADecoderType* type = lha_decoder_for_name(header_.method.data());
         if (!type)
             return ARC_ERR_UNSUPPORTED_METHOD;
-        dataPos_ = headerStart_ + header_->raw_data_len;
-        dataLeft_ = header_->compressed_length;
+        if (header_.size > SIZE_MAX)
+            return ARC_ERR_UNSUPPORTED_METHOD;
+        dataPos_ = header_.dataOffset;
+        dataLeft_ = header_.packedSize;
         compressed_.resize(kBlock);
         cPos_ = cLen_ = 0;
         readFailed_ = false;
         std::unique_ptr<LHADecoder, void (*)(LHADecoder*)> decoder(
-            lha_decoder_new(type, ReadCompressed, this, header_->length), lha_decoder_free);
+            lha_decoder_new(type, ReadCompressed, this, size_t(header_.size)), lha_decoder_free);
         if (!decoder)
             return ARC_ERR_READ;
         if (buffer_.empty())
             buffer_.resize(kBlock);
+        // A MacBinary header is known only once its 128 bytes are in: they are held back until then.
+        const bool mac = header_.osType == 'm' && header_.size >= kMacBinaryHeader;
+        uint8_t head[kMacBinaryHeader];
+        size_t held = 0;
         uint64_t total = 0;
         for (;;) {
-            const size_t n = lha_decoder_read(decoder.get(), buffer_.data(), buffer_.size());
+            size_t n = lha_decoder_read(decoder.get(), buffer_.data(), buffer_.size());
             if (n == 0)
                 break;
             total += n;
-            if (const int r = sink.consume(buffer_.data(), n))
-                return r;
+            const uint8_t* p = buffer_.data();
+            if (mac && held < kMacBinaryHeader) {
+                const size_t take = std::min(n, kMacBinaryHeader - held);
+                std::memcpy(head + held, p, take);
+                held += take;
+                p += take;
+                n -= take;
+                if (held < kMacBinaryHeader)
+                    continue;
+                if (!IsMacBinaryOf(head, header_.size))
+                    if (const int r = sink.consume(head, held))
+                        return r;
+            }
+            if (n > 0)
+                if (const int r = sink.consume(p, n))
+                    return r;
         }
+        if (mac && held < kMacBinaryHeader && held > 0)
+            if (const int r = sink.consume(head, held))
+                return r;
         if (readFailed_)
             return ARC_ERR_READ;
-        if (total != header_->length)
-            return expectNext_ > fileSize_ ? ARC_ERR_READ : ARC_ERR_CHECKSUM;
-        return lha_decoder_get_crc(decoder.get()) == header_->crc ? ARC_OK : ARC_ERR_CHECKSUM;
+        if (total != header_.size)
+            return header_.end() > fileSize_ ? ARC_ERR_READ : ARC_ERR_CHECKSUM;
+        return lha_decoder_get_crc(decoder.get()) == header_.crc ? ARC_OK : ARC_ERR_CHECKSUM;
     }
 
 private:
-    // liblhasa asks for a few bytes at a time: the stream reads ahead in blocks of its own.
-    static int StreamRead(void* handle, void* buf, size_t len)
-    {
-        auto* self = static_cast<LzhReader*>(handle);
-        uint8_t* dst = static_cast<uint8_t*>(buf);
-        size_t done = 0;
-        while (done < len) {
-            if (self->inPos_ == self->inLen_) {
-                if (len - done >= kBlock) {
-                    const ssize_t n = self->readFile(dst + done, len - done);
-                    if (n < 0)
-                        return done ? int(done) : -1;
-                    if (n == 0)
-                        break;
-                    done += size_t(n);
-                    continue;
-                }
-                const ssize_t n = self->readFile(self->input_.data(), self->input_.size());
-                if (n < 0)
-                    return done ? int(done) : -1;
-                if (n == 0)
-                    break;
-                self->inPos_ = 0;
-                self->inLen_ = size_t(n);
-            }
-            const size_t take = std::min(len - done, self->inLen_ - self->inPos_);
-            std::memcpy(dst + done, self->input_.data() + self->inPos_, take);
-            self->inPos_ += take;
-            done += take;
-        }
-        return int(done);
-    }
-    static int StreamSkip(void* handle, size_t bytes)
-    {
-        auto* self = static_cast<LzhReader*>(handle);
-        const size_t buffered = self->inLen_ - self->inPos_;
-        if (bytes <= buffered) {
-            self->inPos_ += bytes;
-            return 1;
-        }
-        self->inPos_ = self->inLen_ = 0;
-        return ::lseek(self->fd_, off_t(bytes - buffered), SEEK_CUR) >= 0;
-    }
-    // The decoders ask for a few bytes at a time: they are served from a block read ahead.
+    // The decoders ask for a few bytes at a time: they are served from a block read ahead. A request is always
+    // met in full unless the data ends, also across the end of a block (some decoders take less as the end).
     static size_t ReadCompressed(void* buf, size_t len, void* handle)
     {
         auto* self = static_cast<LzhReader*>(handle);
-        if (self->cPos_ == self->cLen_) {
-            const size_t want = size_t(std::min<uint64_t>(self->compressed_.size(), self->dataLeft_));
-            if (want == 0)
-                return 0;
-            ssize_t n;
-            do
-                n = ::pread(self->fd_, self->compressed_.data(), want, off_t(self->dataPos_));
-            while (n < 0 && errno == EINTR);
-            if (n <= 0) {
-                self->readFailed_ = n < 0;
-                self->dataLeft_ = 0;
-                return 0;
-            }
-            self->dataPos_ += uint64_t(n);
-            self->dataLeft_ -= uint64_t(n);
-            self->cPos_ = 0;
-            self->cLen_ = size_t(n);
+        auto* dst = static_cast<uint8_t*>(buf);
+        size_t done = 0;
+        while (done < len) {
+            if (self->cPos_ == self->cLen_ && !self->refill())
+                break;
+            const size_t take = std::min(len - done, self->cLen_ - self->cPos_);
+            std::memcpy(dst + done, self->compressed_.data() + self->cPos_, take);
+            self->cPos_ += take;
+            done += take;
         }
-        const size_t take = std::min(len, self->cLen_ - self->cPos_);
-        std::memcpy(buf, self->compressed_.data() + self->cPos_, take);
-        self->cPos_ += take;
-        return take;
+        return done;
     }
-    ssize_t readFile(void* buf, size_t len)
-    {
-        for (;;) {
-            const ssize_t n = ::read(fd_, buf, len);
-            if (n >= 0)
-                return n;
-            if (errno != EINTR) {
-                readFailed_ = true;
-                return -1;
-            }
-        }
-    }
-    static void StreamClose(void*) {}
 
-    bool startAt(uint64_t offset)
+    bool refill()
     {
-        closeStream();
-        if (::lseek(fd_, off_t(offset), SEEK_SET) < 0)
+        const size_t want = size_t(std::min<uint64_t>(compressed_.size(), dataLeft_));
+        if (want == 0)
             return false;
-        input_.resize(kBlock);
-        inPos_ = inLen_ = 0;
-        static const LHAInputStreamType kType = {StreamRead, StreamSkip, StreamClose};
-        stream_ = lha_input_stream_new(&kType, this);
-        if (!stream_)
+        ssize_t n;
+        do
+            n = ::pread(fd_, compressed_.data(), want, off_t(dataPos_));
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            readFailed_ = n < 0;
+            dataLeft_ = 0;
             return false;
-        reader_ = lha_reader_new(stream_);
-        if (!reader_)
-            return false;
-        // Folders come once, where they stand; the backend sets nothing on them afterwards.
-        lha_reader_set_dir_policy(reader_, LHA_READER_DIR_PLAIN);
-        expectNext_ = offset;
+        }
+        dataPos_ += uint64_t(n);
+        dataLeft_ -= uint64_t(n);
+        cPos_ = 0;
+        cLen_ = size_t(n);
         return true;
     }
 
@@ -226,86 +196,64 @@ private:
                 return false;
             const size_t n = size_t(got);
             for (size_t i = 0; i + 22 <= n && i < kBlock; ++i)
-                if (buf[i + 2] == '-' && LooksLikeHeader(buf.data() + i, n - i))
-                    return startAt(from + i);
+                if (buf[i + 2] == '-' && LooksLikeHeader(buf.data() + i, n - i)) {
+                    pos_ = from + i;
+                    return true;
+                }
             from += kBlock;
         }
         return false;
     }
 
-    void closeStream()
+    void fill(const Header& h, arc::Entry& e)
     {
-        header_ = nullptr;
-        if (reader_) {
-            lha_reader_free(reader_);
-            reader_ = nullptr;
-        }
-        if (stream_) {
-            lha_input_stream_free(stream_);
-            stream_ = nullptr;
-        }
-    }
-
-    void fill(const LHAFileHeader& h, arc::Entry& e)
-    {
-        RawFacts raw;
-        std::string name;
-        if (h.raw_data && ParseRawHeader(h.raw_data, h.raw_data_len, raw)) {
-            name = arc::DecodeName(raw.name);
-        } else {
-            // Level 3 or an odd header: liblhasa's own split of the name.
-            name = arc::DecodeName(std::string(h.path ? h.path : "") + (h.filename ? h.filename : ""));
-        }
+        std::string name = arc::DecodeName(h.name, h.nameIsUtf8);
         // Only now, with the name decoded, may "\" count as a separator: a CP932 trail byte is no longer one.
         for (char& c : name)
             if (c == '\\')
                 c = '/';
-        const bool isDirMethod = std::string_view(h.compress_method) == LHA_COMPRESS_TYPE_DIR;
-        if (h.symlink_target) {
+        // LHa for UNIX stores a symbolic link as "name|target".
+        const unsigned type = h.hasMode ? h.unixMode & 0170000 : 0;
+        const size_t bar = name.find('|');
+        symlink_ = type == 0120000 || (bar != std::string::npos && h.isDirectory() && !h.hasMode);
+        if (symlink_) {
             e.kind = arc::EntryKind::Symlink;
-            const size_t bar = name.find('|');
             if (bar != std::string::npos) {
-                e.linkTarget = name.substr(bar + 1);
+                e.linkTarget = name.substr(bar + 1); // empty when the target is missing: the link is refused
                 name.resize(bar);
-            } else {
-                e.linkTarget = arc::DecodeName(h.symlink_target);
             }
             while (!name.empty() && name.back() == '/')
                 name.pop_back();
-        } else if (isDirMethod) {
+        } else if (h.isDirectory()) {
             e.kind = arc::EntryKind::Directory;
             if (!name.empty() && name.back() != '/')
                 name += '/';
         }
-        if (LHA_FILE_HAVE_EXTRA(&h, LHA_FILE_UNIX_PERMS)) {
-            const unsigned type = h.unix_perms & 0170000;
+        if (h.hasMode) {
             if (type == 0020000 || type == 0060000 || type == 0010000 || type == 0140000)
                 e.kind = arc::EntryKind::Other; // devices, FIFOs, sockets
-            e.mode = h.unix_perms & 07777;
+            e.mode = h.unixMode & 07777;
             e.hasMode = true;
         }
         e.path = std::move(name);
-        e.size = h.length;
-        e.packedSize = h.compressed_length;
+        e.size = h.size;
+        e.packedSize = h.packedSize;
         e.crc = h.crc;
-        e.mtime = h.timestamp;
-        e.osType = h.os_type;
-        e.method = h.compress_method;
-        if (raw.haveAttributes)
-            e.dosAttributes = raw.dosAttributes;
+        e.mtime = h.mtimeIsDos ? arc::FromDosStamp(h.dosDate, h.dosTime) : h.mtime;
+        e.osType = h.osType;
+        e.method = h.method;
+        if (h.haveAttributes)
+            e.dosAttributes = h.dosAttributes;
     }
 
     int fd_ = -1;
     uint64_t fileSize_ = 0;
-    LHAInputStream* stream_ = nullptr;
-    LHAReader* reader_ = nullptr;
-    LHAFileHeader* header_ = nullptr;
-    uint64_t headerStart_ = 0, expectNext_ = 0;
+    uint64_t pos_ = 0; // where the next header stands
+    Header header_;
+    bool have_ = false, symlink_ = false;
+    bool skipBroken_ = false, damaged_ = false, ended_ = false, readFailed_ = false;
     uint64_t dataPos_ = 0, dataLeft_ = 0;
-    bool skipBroken_ = false, damaged_ = false, readFailed_ = false;
     std::vector<uint8_t> buffer_;          // decoded data
-    std::vector<uint8_t> input_;           // read-ahead of the archive
-    size_t inPos_ = 0, inLen_ = 0;
     std::vector<uint8_t> compressed_;      // read-ahead of the entry's compressed data
     size_t cPos_ = 0, cLen_ = 0;
 };

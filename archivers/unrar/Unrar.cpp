@@ -4,6 +4,7 @@
 // RAR_BAD_PASSWORD when it is tested or extracted, with nothing written.
 #include "ArchiverRar.h"
 #include "Backend.h"
+#include "Destination.h"
 #include "NameDecode.h"
 #include "RarHeaders.h"
 #include "SafeWriter.h"
@@ -82,32 +83,20 @@ int WriterError(int arcError)
     }
 }
 
-// Where an extraction goes: the output folder and the entry path below it. The program passes the output folder
-// followed by the entry name as one destination name; a name that ends otherwise is taken as the file to write.
+// Where an extraction goes: the folder argument, if any, joined with the name.
 void Destination(const RarArchive& ar, const char* destFolder, const char* destName, std::string& outDir,
                  std::string& relative)
 {
     std::string folder = destFolder ? destFolder : "";
-    std::string name = destName ? destName : "";
+    const std::string name = destName ? destName : "";
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     if (name.empty()) {
-        outDir = folder.empty() ? "./" : folder;
-        relative = ar.name;
+        arc::SplitDestination(folder.empty() ? std::string() : folder + ar.name, ar.name, outDir, relative);
         return;
     }
-    std::string full = (!folder.empty() && name.front() != '/') ? folder + name : name;
-    const std::string& entry = ar.name;
-    if (full.size() >= entry.size() && full.compare(full.size() - entry.size(), entry.size(), entry) == 0) {
-        outDir = full.substr(0, full.size() - entry.size());
-        if (outDir.empty())
-            outDir = "./";
-        relative = entry;
-        return;
-    }
-    size_t slash = full.rfind('/');
-    outDir = slash == std::string::npos ? "./" : full.substr(0, slash + 1);
-    relative = slash == std::string::npos ? full : full.substr(slash + 1);
+    arc::SplitDestination((!folder.empty() && name.front() != '/') ? folder + name : name, ar.name, outDir,
+                          relative);
 }
 
 int Extract(RarArchive& ar, const char* destFolder, const char* destName)

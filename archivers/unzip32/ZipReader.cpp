@@ -1,5 +1,8 @@
 #include "ZipReader.h"
 
+#include "Deflate64.h"
+#include "FileIo.h"
+#include "LittleEndian.h"
 #include "NameDecode.h"
 #include "ZipDirectory.h"
 
@@ -42,6 +45,12 @@ public:
             archive_read_free(la_);
         if (fd_ >= 0)
             ::close(fd_);
+    }
+
+    bool usePasswords(arc::Passwords& passwords) override
+    {
+        passwords_ = &passwords;
+        return true;
     }
 
     int open(const std::string& path) override
@@ -105,6 +114,7 @@ public:
         }
         if (e.kind == arc::EntryKind::Directory && (e.path.empty() || e.path.back() != '/'))
             e.path += '/';
+        asking_ = e.path;
         return ARC_OK;
     }
 
@@ -113,8 +123,16 @@ public:
         if (!started_ || index_ >= records_.size())
             return ARC_ERR_READ;
         const zipdir::Record& rec = records_[index_];
-        if (rec.flags & 0x0001)
+        if ((rec.flags & 0x0001) && !passwords_)
             return ARC_ERR_PASSWORD;
+        if (rec.method == 9) {
+            if (rec.flags & 0x0001)
+                return ARC_ERR_UNSUPPORTED_METHOD; // encrypted Deflate64: no decryption outside libarchive
+            uint64_t dataOffset = 0;
+            if (const int r = DataOffset(rec, dataOffset))
+                return r;
+            return InflateDeflate64(fd_, dataOffset, rec.packedSize, rec.size, rec.crc, sink);
+        }
         if (const int r = alignTo(index_))
             return r;
         uint64_t total = 0;
@@ -144,7 +162,11 @@ public:
             }
         }
         consumed_ = true;
-        return total == rec.size ? ARC_OK : ARC_ERR_CHECKSUM;
+        if (total != rec.size)
+            return ARC_ERR_CHECKSUM;
+        if ((rec.flags & 0x0001) && passwords_)
+            passwords_->entryOpened();
+        return ARC_OK;
     }
 
 private:
@@ -176,6 +198,10 @@ private:
         if (!la_) {
             la_ = archive_read_new();
             archive_read_support_format_zip_seekable(la_);
+            // libarchive keeps every password it was given and tries those first for the next entries; the
+            // prompt is asked only when none of them opens an entry.
+            if (passwords_)
+                archive_read_set_passphrase_callback(la_, this, &ZipReader::AskPassword);
             if (archive_read_open_filename(la_, path_.c_str(), kBlock) != ARCHIVE_OK)
                 return ARC_ERR_CANNOT_OPEN;
         }
@@ -207,6 +233,26 @@ private:
         }
     }
 
+    // Where the entry's data begins: after its local header, whose name and extra field lengths may differ from
+    // the directory's.
+    int DataOffset(const zipdir::Record& rec, uint64_t& offset) const
+    {
+        uint8_t local[30];
+        if (!arc::ReadAt(fd_, rec.localOffset, local, sizeof local) || arc::Le32(local) != 0x04034b50)
+            return ARC_ERR_BROKEN_HEADER;
+        offset = rec.localOffset + 30 + arc::Le16(local + 26) + arc::Le16(local + 28);
+        return ARC_OK;
+    }
+
+    static const char* AskPassword(struct archive*, void* self)
+    {
+        auto* z = static_cast<ZipReader*>(self);
+        return z->passwords_->ask(z->asking_, z->answer_) ? z->answer_.c_str() : nullptr;
+    }
+
+    arc::Passwords* passwords_ = nullptr;
+    std::string asking_;  // the entry whose data is read, for the prompt
+    std::string answer_;
     std::string path_;
     int fd_ = -1;
     std::vector<zipdir::Record> records_;

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QTreeView>
@@ -369,4 +371,30 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ListView::SetFullRowSelect(bool on)
+{
+    report_->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+bool ListView::FullRowSelect() const
+{
+    return report_->selectionBehavior() == QAbstractItemView::SelectRows;
+}
+
+void ListView::SetGridLines(bool on)
+{
+    gridLines_ = on;
+    report_->setStyleSheet(on ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight); "
+                                               "border-bottom: 1px solid palette(midlight); }")
+                              : QString());
+}
+
+void ListView::SetPicture(const QPixmap& picture)
+{
+    hasPicture_ = !picture.isNull();
+    QPalette palette = report_->viewport()->palette();
+    palette.setBrush(QPalette::Base, hasPicture_ ? QBrush(picture) : report_->palette().brush(QPalette::Base));
+    report_->viewport()->setPalette(palette);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QListView;
+class QPixmap;
 class QStackedLayout;
 class QTreeView;
 class ImageList;
@@ -85,6 +86,14 @@ public:
     ListViewModel* Model() const { return model_; }
     QTreeView* ReportView() const { return report_; }
 
+    // Display options of the report view.
+    void SetFullRowSelect(bool on);
+    bool FullRowSelect() const;
+    void SetGridLines(bool on);
+    bool GridLines() const { return gridLines_; }
+    void SetPicture(const QPixmap& picture);   // a null pixmap removes the background picture
+    bool HasPicture() const { return hasPicture_; }
+
 signals:
     void ColumnClick(int column);               // 0-based
     void DblClick();
@@ -112,6 +121,8 @@ private:
     int labelEdit_ = lvwAutomatic;
     int sortKey_ = 0;
     bool sorted_ = false;
+    bool gridLines_ = false;
+    bool hasPicture_ = false;
     int sortOrder_ = lvwAscending;
     mutable bool flushQueued_ = false;
     mutable bool sortDirty_ = false;

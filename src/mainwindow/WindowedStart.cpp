@@ -1,7 +1,10 @@
 #include "mainwindow/WindowedStart.h"
 
 #include "engine/operations/MainMdl.h"
+#include "mainwindow/WindowOpeners.h"
 #include "mainwindow/frmStart.h"
+#include "settings/frmSetting.h"
+#include "settings/frmVersion.h"
 
 #include <QApplication>
 #include <QFont>
@@ -29,6 +32,11 @@ void Register()
         font.setPointSize(9);   // the size the design geometry of the windows is drawn for
         QApplication::setFont(font);
     }
+
+    WindowOpeners::SetSettingsOpener(&frmSetting::ShowModal);
+    WindowOpeners::SetVersionOpener(&frmVersion::ShowModal);
+    MainMdl::SetStartupWindowLoaders([] { return std::make_unique<frmVersion>(); },
+                                     [] { return std::make_unique<frmSetting>(); });
 
     MainMdl::SetWindowedStartHook([] {
         frmStart::Load();

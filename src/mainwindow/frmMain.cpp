@@ -412,19 +412,14 @@ void frmMain::ApplyDisplaySettings()
     if (ReadFlag(Gene_01::FormMax))
         setWindowState(windowState() | Qt::WindowMaximized);
     if (ReadFlag(Gene_01::LvLineSelect))
-        ListView1->ReportView()->setSelectionBehavior(QAbstractItemView::SelectRows);
+        ListView1->SetFullRowSelect(true);
     if (ReadFlag(Gene_01::LvGlidLine))
-        ListView1->ReportView()->setStyleSheet(
-            QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight); "
-                           "border-bottom: 1px solid palette(midlight); }"));
+        ListView1->SetGridLines(true);
     if (ReadFlag(Gene_01::LvBackImage)) {
         const QString picture = ReadText(Gene_01::LvBkImagePath);
         const QPixmap image(picture);
-        if (FuncMdl::PathExists(picture) && !image.isNull()) {
-            QPalette palette = ListView1->ReportView()->viewport()->palette();
-            palette.setBrush(QPalette::Base, QBrush(image));
-            ListView1->ReportView()->viewport()->setPalette(palette);
-        }
+        if (FuncMdl::PathExists(picture) && !image.isNull())
+            ListView1->SetPicture(image);
     }
 }
 

@@ -206,32 +206,9 @@ void CheckWritable(const QString& section, const QString& key, const QString& va
         throw std::invalid_argument("profile key name holds '=' or starts with '['");
 }
 
-}  // namespace
-
-QString ReadProfileString(const QString& filePath, const QString& section, const QString& key,
-                          const QString& defaultValue, int bufferChars)
+// Replaces the key's value, or adds the key at the end of its section, or the section at the end of the file.
+void SetValue(Profile& profile, const QString& sectionName, const QString& keyName, const QByteArray& valueBytes)
 {
-    QByteArray data;
-    if (!ReadWholeFile(filePath, data)) return defaultValue;
-    const Profile profile = Parse(data);
-    const qsizetype header = FindSection(profile, section.trimmed());
-    if (header < 0) return defaultValue;
-    const qsizetype at = FindKey(profile, header, key.trimmed());
-    if (at < 0) return defaultValue;
-    return QString::fromUtf8(CutUtf8(StoredValueText(profile.lines[size_t(at)].value), bufferChars - 1));
-}
-
-bool WriteProfileString(const QString& filePath, const QString& section, const QString& key, const QString& value)
-{
-    CheckWritable(section, key, value);
-    const QString sectionName = section.trimmed();
-    const QString keyName = key.trimmed();
-
-    QByteArray data;
-    if (QFileInfo::exists(filePath) && !ReadWholeFile(filePath, data)) return false;
-    Profile profile = Parse(data);
-
-    const QByteArray valueBytes = value.toUtf8();
     const qsizetype header = FindSection(profile, sectionName);
     if (header < 0) {
         profile.endsWithLineEnd = true;
@@ -251,6 +228,44 @@ bool WriteProfileString(const QString& filePath, const QString& section, const Q
         profile.lines.insert(profile.lines.begin() + insertAt,
                              ClassifyLine(keyName.toUtf8() + "=" + valueBytes, false));
     }
+}
+
+}  // namespace
+
+QString ReadProfileString(const QString& filePath, const QString& section, const QString& key,
+                          const QString& defaultValue, int bufferChars)
+{
+    QByteArray data;
+    if (!ReadWholeFile(filePath, data)) return defaultValue;
+    const Profile profile = Parse(data);
+    const qsizetype header = FindSection(profile, section.trimmed());
+    if (header < 0) return defaultValue;
+    const qsizetype at = FindKey(profile, header, key.trimmed());
+    if (at < 0) return defaultValue;
+    return QString::fromUtf8(CutUtf8(StoredValueText(profile.lines[size_t(at)].value), bufferChars - 1));
+}
+
+void CheckProfileWrite(const ProfileWrite& write)
+{
+    CheckWritable(write.section, write.key, write.value);
+}
+
+bool WriteProfileString(const QString& filePath, const QString& section, const QString& key, const QString& value)
+{
+    const ProfileWrite one{section, key, value};
+    return WriteProfileStrings(filePath, std::span<const ProfileWrite>(&one, 1));
+}
+
+bool WriteProfileStrings(const QString& filePath, std::span<const ProfileWrite> writes)
+{
+    for (const ProfileWrite& w : writes)
+        CheckProfileWrite(w);
+
+    QByteArray data;
+    if (QFileInfo::exists(filePath) && !ReadWholeFile(filePath, data)) return false;
+    Profile profile = Parse(data);
+    for (const ProfileWrite& w : writes)
+        SetValue(profile, w.section.trimmed(), w.key.trimmed(), w.value.toUtf8());
     return ReplaceFileAtomically(filePath, Serialize(profile));
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <span>
+
 // Profile (INI) files: "[Section]" lines followed by "key=value" lines, UTF-8.
 //
 // Reading: section and key names match without regard to case (first match wins), blanks and tabs around a
@@ -24,5 +26,18 @@ QString ReadProfileString(const QString& filePath, const QString& section, const
 // Throws std::invalid_argument for a name or value the format cannot hold: an empty key, a line break anywhere,
 // "]" in the section name, "=" in the key name. Letting those through would let the text add lines of its own.
 bool WriteProfileString(const QString& filePath, const QString& section, const QString& key, const QString& value);
+
+struct ProfileWrite {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Several writes as one change of the file: applied in order as WriteProfileString would apply them one by one,
+// then the file is replaced once. false when it could not be written; nothing is changed then. Throws
+// std::invalid_argument, before anything is changed, when any write holds a name or value the format cannot hold.
+bool WriteProfileStrings(const QString& filePath, std::span<const ProfileWrite> writes);
+// The check both writers make: throws std::invalid_argument for a write the format cannot hold.
+void CheckProfileWrite(const ProfileWrite& write);
 
 }

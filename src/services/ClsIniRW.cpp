@@ -17,3 +17,8 @@ int32_t ClsIniRW::WriteINIData(const QString& Section, const QString& EntryName,
 {
     return platform::WriteProfileString(GetIniPath(), Section, EntryName, Value) ? 1 : 0;
 }
+
+int32_t ClsIniRW::WriteINIBatch(std::span<const platform::ProfileWrite> writes) const
+{
+    return platform::WriteProfileStrings(GetIniPath(), writes) ? 1 : 0;
+}

@@ -100,4 +100,22 @@ inline int16_t RecordProgress(intptr_t, uint32_t, uint32_t state, ArcExtractInfo
     return gLog->answer;
 }
 
+// The password prompt of the tests: hands out `answers` in turn; an empty answer, or the end of the list, is a
+// cancel. Records the entry named in each call.
+struct PromptScript {
+    QStringList answers;
+    QStringList entries;
+};
+inline PromptScript* gPrompts = nullptr;
+
+inline int ScriptedPrompt(intptr_t, const char* entry, char* buf, uint32_t size)
+{
+    gPrompts->entries.append(QString::fromUtf8(entry));
+    const QByteArray answer = gPrompts->answers.isEmpty() ? QByteArray() : gPrompts->answers.takeFirst().toUtf8();
+    if (answer.isEmpty())
+        return 0;
+    qstrncpy(buf, answer.constData(), size);
+    return 1;
+}
+
 }

@@ -25,6 +25,7 @@ struct CommonApi {
     ArcGetVersionFn version = nullptr;
     ArcSetOwnerWindowExFn setOwner = nullptr;
     ArcKillOwnerWindowExFn killOwner = nullptr;
+    ArcSetPasswordProcExFn setPasswordProc = nullptr;
 
     // The library and its command entry point; the other entry points stay null where it does not export them.
     bool loadCommand(const QString& logical, const char* prefix)
@@ -43,6 +44,7 @@ struct CommonApi {
         version = reinterpret_cast<ArcGetVersionFn>(sym("GetVersion"));
         setOwner = reinterpret_cast<ArcSetOwnerWindowExFn>(sym("SetOwnerWindowEx"));
         killOwner = reinterpret_cast<ArcKillOwnerWindowExFn>(sym("KillOwnerWindowEx"));
+        setPasswordProc = reinterpret_cast<ArcSetPasswordProcExFn>(sym("SetPasswordProcEx"));
         return command != nullptr;
     }
 
@@ -50,7 +52,7 @@ struct CommonApi {
     bool load(const QString& logical, const char* prefix)
     {
         return loadCommand(logical, prefix) && check && count && open && findFirst && findNext && close && version &&
-               setOwner && killOwner;
+               setOwner && killOwner && setPasswordProc;
     }
 
     int run(const QString& line, QString* report = nullptr, intptr_t hwnd = 0, uint32_t size = 1 << 20) const

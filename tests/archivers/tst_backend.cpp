@@ -3,6 +3,8 @@
 #include "Match.h"
 #include "NameDecode.h"
 #include "SafeWriter.h"
+#include "WorkFile.h"
+#include "FileIo.h"
 
 #include "DosDates.h"
 
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -323,6 +327,149 @@ private slots:
         QCOMPARE(QFileInfo(out + link).isSymLink(), result == 0);
     }
 
+    // Each row runs after a folder "a" and the accepted link a/l -> ".." (the output folder itself) were made.
+    void linkChains_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("result");
+        const int unsafe = ARC_ERR_UNSAFE_PATH;
+        QTest::newRow("up through a link") << "b" << "a/l/.." << unsafe;
+        QTest::newRow("sideways through a link") << "c" << "a/l/../outside" << unsafe;
+        QTest::newRow("down through a link") << "d" << "a/l/a" << 0;
+        QTest::newRow("through a link that was there and leads out") << "e" << "ext/x" << unsafe;
+        QTest::newRow("up after a part not made yet") << "f" << "later/../x" << unsafe;
+        QTest::newRow("up through real folders") << "a/g" << "../a/../x" << 0;
+        QTest::newRow("into a loop of links") << "h" << "loop/x" << unsafe;
+        QTest::newRow("in a folder still to be made") << "n/m/k" << "../x" << 0;
+    }
+    void linkChains()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(int, result);
+        const QString out = tmp.filePath("c%1/").arg(qHash(QString(QTest::currentDataTag())));
+        SafeWriter w;
+        QCOMPARE(w.open(out.toStdString(), WritePolicy{}), 0);
+        Skip skip;
+        QCOMPARE(w.makeDirectory({"a"}), 0);
+        QCOMPARE(w.makeSymlink({"a", "l"}, "..", skip), 0);
+        QCOMPARE(::symlink("/tmp", (out + "ext").toUtf8().constData()), 0);
+        QCOMPARE(::symlink("loop", (out + "loop").toUtf8().constData()), 0);
+        std::vector<std::string> parts;
+        QVERIFY(SplitEntryPath(link.toStdString(), false, parts));
+        QCOMPARE(w.makeSymlink(parts, target.toStdString(), skip), result);
+        QCOMPARE(QFileInfo(out + link).isSymLink(), result == 0);
+    }
+
+    // Leftovers of killed runs go; anything else, and a work file a living writer holds, stays.
+    void staleWorkFilesOnlyOurs()
+    {
+        const QString out = tmp.filePath("stale/");
+        QVERIFY(QDir().mkpath(out + "d"));
+        const auto touch = [&](const QString& name) {
+            QFile f(out + name);
+            return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+        };
+        const QStringList others{"data.tmp", ".brsk-0123.tmp", "x.brsk-0123456789abcdef.tmp",
+                                 ".brsk-0123456789ABCDEF.tmp", ".brsk-0123456789abcdef.tmp~"};
+        for (const QString& name : others)
+            QVERIFY(touch(name));
+        QVERIFY(touch(".brsk-0123456789abcdef.tmp"));
+        QVERIFY(touch(".brsk-00000000000000ff.tmp"));
+        QCOMPARE(::symlink("x", (out + ".brsk-00000000000000aa.tmp").toUtf8().constData()), 0);
+        QVERIFY(touch("d/.brsk-1111111111111111.tmp"));
+        const int held = ::open((out + ".brsk-00000000000000ff.tmp").toUtf8().constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        const timespec before = Now();
+        QVERIFY(touch(".brsk-2222222222222222.tmp")); // younger than the run
+        const int dirFd = ::open(out.toUtf8().constData(), O_RDONLY | O_DIRECTORY);
+        RemoveStaleWorkFiles(dirFd, before);
+        ::close(dirFd);
+        ::close(held);
+        QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.sort();
+        QStringList expected = others + QStringList{".brsk-00000000000000ff.tmp", ".brsk-2222222222222222.tmp"};
+        expected.sort();
+        QCOMPARE(left, expected);
+        // A run that writes into a folder clears it on the way.
+        SafeWriter w;
+        QCOMPARE(w.open(out.toStdString(), WritePolicy{}), 0);
+        SafeWriter::File f;
+        Skip skip;
+        QCOMPARE(w.createFile({"d", "new.txt"}, WriteFacts{}, f, skip), 0);
+        QVERIFY(!QFile::exists(out + "d/.brsk-1111111111111111.tmp"));
+    }
+
+    // The test suite's full disk (a seam in the work files) is ARC_ERR_DISK_FULL on every path, and leaves the
+    // old file and nothing beside it.
+    void fullDiskIsDiskFull()
+    {
+        const QString out = tmp.filePath("full/");
+        QVERIFY(QDir().mkpath(out));
+        QFile old(out + "old.bin");
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        qputenv("BRSK_TEST_DISK_FULL_AFTER", "0");
+        SafeWriter w;
+        QCOMPARE(w.open(out.toStdString(), WritePolicy{}), 0);
+        Skip skip;
+        {
+            SafeWriter::File f;
+            QCOMPARE(w.createFile({"old.bin"}, WriteFacts{}, f, skip), 0);
+            QCOMPARE(f.consume("abc", 3), int(ARC_ERR_DISK_FULL));
+        }
+        {
+            SafeWriter::File f;
+            QCOMPARE(w.createFile({"empty"}, WriteFacts{}, f, skip), 0);
+            QCOMPARE(w.commit(f, WriteFacts{}), int(ARC_ERR_DISK_FULL));
+        }
+        {
+            Replacement r;
+            QCOMPARE(r.open((out + "old.bin").toStdString()), 0);
+            QCOMPARE(WriteAll(r.fd(), "new", 3), int(ARC_ERR_DISK_FULL));
+            QCOMPARE(r.commit(0644), int(ARC_ERR_DISK_FULL));
+        }
+        qunsetenv("BRSK_TEST_DISK_FULL_AFTER");
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"old.bin"});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        struct stat st;
+        QCOMPARE(::stat("/dev/full", &st), 0);
+        QVERIFY(S_ISCHR(st.st_mode));
+    }
+
+    // A replacement takes the old file's place whole, with the mode asked for; dropped, it leaves no trace.
+    void replacementWholeOrNothing()
+    {
+        const QString path = tmp.filePath("rep/archive.bin");
+        QVERIFY(QDir().mkpath(tmp.filePath("rep")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        {
+            Replacement r;
+            QCOMPARE(r.open(path.toStdString()), 0);
+            QCOMPARE(WriteAll(r.fd(), "half", 4), 0);
+        }
+        QCOMPARE(QDir(tmp.filePath("rep")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"archive.bin"});
+        Replacement r;
+        QCOMPARE(r.open(path.toStdString()), 0);
+        QCOMPARE(WriteAll(r.fd(), "new!", 4), 0);
+        QCOMPARE(r.commit(Replacement::ModeFor(path.toStdString())), 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("new!"));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(QDir(tmp.filePath("rep")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"archive.bin"});
+    }
+
     void hardLinksOnlyToFilesInside()
     {
         const QString out = tmp.filePath("h/");
@@ -414,6 +561,55 @@ private slots:
             QCOMPARE(sink.consume(block.constData(), size_t(block.size())), 0);
         KillOwnerWindow(hwnd);
         QCOMPARE(writing, int(10 * 65516 / 65536));
+    }
+
+    void passwordCandidates()
+    {
+        // Known passwords first (the latest that opened an entry leads), then the prompt; three answers in a row
+        // that open nothing, or a cancel, end the asking for the run.
+        static QStringList answers;
+        static QStringList asked;
+        const auto prompt = [](intptr_t, const char* entry, char* buf, uint32_t size) -> int {
+            asked << entry;
+            const QByteArray a = answers.isEmpty() ? QByteArray() : answers.takeFirst().toUtf8();
+            qstrncpy(buf, a.constData(), size);
+            return a.isEmpty() ? 0 : 1;
+        };
+        const intptr_t hwnd = 77;
+        SetPasswordPrompt(hwnd, prompt);
+        Passwords passwords(hwnd);
+        const auto tryAll = [&](const char* entry, const std::string& right) {
+            QStringList tried;
+            std::string pw;
+            for (PasswordTries t(passwords, entry); t.next(pw);) {
+                tried << QString::fromStdString(pw);
+                if (pw == right) {
+                    t.opened();
+                    break;
+                }
+            }
+            return tried;
+        };
+        answers = {"one"};
+        QCOMPARE(tryAll("a", "one"), (QStringList{"one"}));
+        answers = {"x", "two"};
+        QCOMPARE(tryAll("b", "two"), (QStringList{"one", "x", "two"}));
+        QCOMPARE(tryAll("c", "one"), (QStringList{"two", "one"}));
+        answers = {"p", "q", "r", "s"};
+        QCOMPARE(tryAll("d", "s"), (QStringList{"one", "two", "p", "q", "r"}));
+        QCOMPARE(tryAll("e", "s"), (QStringList{"one", "two"}));   // no more asking after three misses
+        QCOMPARE(asked, (QStringList{"a", "b", "b", "d", "d", "d"}));
+
+        Passwords fresh(hwnd);
+        answers = {};
+        std::string pw;
+        QVERIFY(!fresh.ask("f", pw));   // cancelled
+        answers = {"late"};
+        QVERIFY(!fresh.ask("g", pw));   // not asked again in this run
+        KillOwnerWindow(hwnd);         // the prompt goes with the owner window
+        Passwords unregistered(hwnd);
+        QVERIFY(!unregistered.ask("h", pw));
+        QCOMPARE(asked.size(), 7);
     }
 };
 

@@ -161,6 +161,18 @@ private slots:
         QVERIFY(cab_.run("-a -r " + Quoted(archive) + " " + Quoted(empty.path() + "/") + " *.*") != 0);
         f.open(QIODevice::ReadOnly);
         QCOMPARE(f.readAll(), before);
+        f.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.cab"});
+        // A full disk (the work files' test seam: every new file is /dev/full) answers its own number.
+        QFile one(empty.filePath("one.txt"));
+        QVERIFY(one.open(QIODevice::WriteOnly) && one.write("1") == 1);
+        one.close();
+        qputenv("BRSK_TEST_DISK_FULL_AFTER", "0");
+        const int full = cab_.run("-a -r " + Quoted(archive) + " " + Quoted(empty.path() + "/") + " *.*");
+        qunsetenv("BRSK_TEST_DISK_FULL_AFTER");
+        QCOMPARE(full, int(ARC_ERR_DISK_FULL));
+        f.open(QIODevice::ReadOnly);
+        QCOMPARE(f.readAll(), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.cab"});
     }
 

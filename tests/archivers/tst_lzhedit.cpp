@@ -306,6 +306,8 @@ private slots:
         QTest::newRow("level2-huge-size") << "level2.lzh" << "size-ffff" << "delete" << 0x8017;
         QTest::newRow("level2-ext-loop") << "level2.lzh" << "ext-size-2" << "rename" << 0x8017;
         QTest::newRow("not-lzh") << "" << "text" << "delete" << 0x8019;
+        // The work files' test seam: every new file is /dev/full.
+        QTest::newRow("disk-full") << "level1.lzh" << "" << "delete-disk-full" << 0x8005;
     }
 
     void failuresLeaveArchive()
@@ -338,6 +340,11 @@ private slots:
             rc = LzhEdit::DeleteMembers(path, none);
         else if (op == QLatin1String("delete"))
             rc = LzhEdit::DeleteMembers(path, isA);
+        else if (op == QLatin1String("delete-disk-full")) {
+            qputenv("BRSK_TEST_DISK_FULL_AFTER", "0");
+            rc = LzhEdit::DeleteMembers(path, isA);
+            qunsetenv("BRSK_TEST_DISK_FULL_AFTER");
+        }
         else if (op == QLatin1String("rename-none"))
             rc = LzhEdit::RenameMember(path, none, none, "x.txt");
         else if (op == QLatin1String("rename-taken"))

@@ -319,8 +319,10 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("archive");
         QTest::addColumn<int>("result");
-        QTest::newRow("no such folder to pack") << "missing/" << "old.tar" << 0x8031;
-        QTest::newRow("no folder for the archive") << "src/" << "missing/new.tar" << 0x8040;
+        QTest::addColumn<bool>("diskFull"); // the work files' test seam: every new file is /dev/full
+        QTest::newRow("no such folder to pack") << "missing/" << "old.tar" << 0x8031 << false;
+        QTest::newRow("no folder for the archive") << "src/" << "missing/new.tar" << 0x8040 << false;
+        QTest::newRow("disk full") << "src/" << "old.tar" << 0x8005 << true;
     }
     // A failed create answers its number and leaves an existing archive as it was, with nothing beside it.
     void createFailure()
@@ -328,13 +330,17 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, archive);
         QFETCH(int, result);
+        QFETCH(bool, diskFull);
         QTemporaryDir tmp;
         WriteFile(tmp.path() + QStringLiteral("/src/file.txt"), "1\n");
         WriteFile(tmp.path() + QStringLiteral("/old.tar"), "old");
         const QString path = tmp.path() + u'/' + archive;
-        QCOMPARE(api.run(QStringLiteral("-c ") + Q(path) + u' ' + Q(tmp.path() + u'/' + folder) +
-                         QStringLiteral(" *.*")),
-                 result);
+        if (diskFull)
+            qputenv("BRSK_TEST_DISK_FULL_AFTER", "0");
+        const int r = api.run(QStringLiteral("-c ") + Q(path) + u' ' + Q(tmp.path() + u'/' + folder) +
+                              QStringLiteral(" *.*"));
+        qunsetenv("BRSK_TEST_DISK_FULL_AFTER");
+        QCOMPARE(r, result);
         QCOMPARE(ReadFile(tmp.path() + QStringLiteral("/old.tar")), QByteArray("old"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  (QStringList{QStringLiteral("old.tar"), QStringLiteral("src")}));

@@ -47,6 +47,7 @@ private slots:
             << "tar-symlink-escape.tar" << 0x8030
             << QStringList{"ok.txt", "outlink/", "outlink/brsk-hostile-link.txt", "uplink/",
                            "uplink/brsk-hostile-uplink.txt"};
+        QTest::newRow("link chain") << "tar-symlink-chain.tar" << 0x8030 << QStringList{"a/", "a/l@", "ok.txt"};
         QTest::newRow("link inside, no write through it")
             << "tar-symlink-inside.tar" << 0x8030 << QStringList{"inlink@", "ok.txt", "real/"};
         QTest::newRow("hard links out") << "tar-hardlink-escape.tar" << -1 << QStringList{"ok.txt"};

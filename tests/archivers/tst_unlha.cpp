@@ -11,6 +11,7 @@ using namespace arctest;
 namespace {
 
 const QString kDir = QStringLiteral(BRSK_FIXTURES_DIR "/lzh/");
+using Tree_t = QMap<QString, QByteArray>;
 
 uint16_t Crc16(const QByteArray& data)
 {
@@ -34,66 +35,199 @@ struct Member {
     int dosAttributes = -1;
 };
 
-QByteArray Level2(const Member& m)
+// A member of any header level with extended headers of the test's choice, for the forms the tools of Debian do
+// not write. The data is stored unless the method says otherwise.
+struct Raw {
+    int level = 2;
+    QByteArray name;            // level 0/1: the header's own name field; 2/3: a 0x01 header when not empty
+    QByteArray data;
+    QByteArray method = "-lh0-";
+    QList<QPair<int, QByteArray>> ext;
+    char os = 'U';
+    qint64 size = -1;           // the 32-bit size fields; the data's own sizes when -1
+    qint64 packed = -1;
+    uint16_t crc = 0;           // 0: the data's CRC
+    bool crcGiven = false;
+};
+
+QByteArray Build(const Raw& m)
 {
-    QByteArray ext;
-    const auto addExt = [&](uint8_t type, const QByteArray& data) {
-        QByteArray e;
-        e.append(char(type)).append(data);
-        AppendLe16(ext, uint32_t(e.size() + 2));
-        ext.append(e);
-    };
-    QByteArray dir, file = m.name;
-    const int bar = m.name.indexOf('|');
-    if (const int slash = m.name.lastIndexOf('/', bar >= 0 ? bar : -1); slash >= 0) {
-        dir = m.name.left(slash + 1);
-        dir.replace('/', '\xFF');
-        file = m.name.mid(slash + 1);
-    }
-    addExt(0x01, file);
-    if (!dir.isEmpty())
-        addExt(0x02, dir);
-    if (m.dosAttributes >= 0) {
-        QByteArray attr;
-        AppendLe16(attr, uint32_t(m.dosAttributes));
-        addExt(0x40, attr);
-    }
-    if (m.unixMode >= 0) {
-        QByteArray mode;
-        AppendLe16(mode, uint32_t(m.unixMode));
-        addExt(0x50, mode);
-    }
-    // The chain of extended headers: each size stands before its header; the last "next size" is 0.
+    QList<QPair<int, QByteArray>> ext = m.ext;
+    if (m.level >= 2 && !m.name.isEmpty())
+        ext.prepend({0x01, m.name});
+    const int width = m.level == 3 ? 4 : 2;
+    // [size of the first][type data size-of-next]...[0]
     QByteArray chain;
-    {
-        // Re-lay: [size0][hdr0 without size][size1][hdr1]...[0]. Our ext holds [size][hdr] pairs already.
-        chain = ext;
-        AppendLe16(chain, 0);
+    for (const auto& [type, data] : ext) {
+        const QByteArray body = char(type) + data;
+        if (width == 2)
+            AppendLe16(chain, uint32_t(body.size() + 2));
+        else
+            AppendLe32(chain, uint32_t(body.size() + 4));
+        chain.append(body);
     }
+    if (width == 2)
+        AppendLe16(chain, 0);
+    else
+        AppendLe32(chain, 0);
+    const uint32_t size = uint32_t(m.size >= 0 ? m.size : m.data.size());
+    uint32_t packed = uint32_t(m.packed >= 0 ? m.packed : m.data.size());
+    const uint16_t crc = m.crcGiven ? m.crc : Crc16(m.data);
     QByteArray h;
-    AppendLe16(h, 0); // total size, patched below
+    if (m.level <= 1) {
+        // Level 1 keeps its extended headers in front of the data, counted in the packed size: the first size
+        // field closes the base header, the rest follows it.
+        const QByteArray rest = chain.mid(2);
+        if (m.level == 1)
+            packed += uint32_t(rest.size());
+        h.append('\0').append('\0').append(m.method);
+        AppendLe32(h, packed);
+        AppendLe32(h, size);
+        AppendLe32(h, (uint32_t((2020 - 1980) << 9 | 9 << 5 | 13) << 16) | (12 << 11));
+        h.append(char(0x20)).append(char(m.level)).append(char(m.name.size())).append(m.name);
+        AppendLe16(h, crc);
+        if (m.level == 1)
+            h.append(m.os).append(chain.left(2));
+        h[0] = char(h.size() - 2);
+        uint8_t sum = 0;
+        for (int i = 2; i < h.size(); ++i)
+            sum = uint8_t(sum + uint8_t(h[i]));
+        h[1] = char(sum);
+        if (m.level == 1)
+            h.append(rest);
+        return h + m.data;
+    }
+    if (m.level == 2)
+        AppendLe16(h, 0);
+    else
+        AppendLe16(h, 4);
     h.append(m.method);
-    AppendLe32(h, uint32_t(m.data.size()));
-    AppendLe32(h, m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize);
+    AppendLe32(h, packed);
+    AppendLe32(h, size);
     AppendLe32(h, 1600000000);
-    h.append(char(0x20)).append(char(2));
-    AppendLe16(h, Crc16(m.data));
-    h.append('U');
+    h.append(char(0x20)).append(char(m.level));
+    AppendLe16(h, crc);
+    h.append(m.os);
+    if (m.level == 3)
+        AppendLe32(h, 0); // total size, patched below
     h.append(chain);
-    h[0] = char(h.size() & 0xFF);
-    h[1] = char((h.size() >> 8) & 0xFF);
+    if (m.level == 2) {
+        h[0] = char(h.size() & 0xFF);
+        h[1] = char(h.size() >> 8);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            h[24 + i] = char((h.size() >> (8 * i)) & 0xFF);
+    }
     return h + m.data;
 }
 
-QByteArray Archive(const QList<Member>& members)
+QByteArray Utf16(const QString& s)
+{
+    QByteArray b;
+    for (const QChar c : s)
+        AppendLe16(b, c.unicode());
+    return b;
+}
+
+QByteArray Le64(uint64_t v)
+{
+    QByteArray b;
+    AppendLe32(b, uint32_t(v));
+    AppendLe32(b, uint32_t(v >> 32));
+    return b;
+}
+
+QByteArray Le16(uint16_t v)
+{
+    QByteArray b;
+    AppendLe16(b, v);
+    return b;
+}
+
+// A MacBinary header for a data fork of `length` bytes and no resource fork.
+QByteArray MacBinary(const QByteArray& name, uint32_t length)
+{
+    QByteArray h(128, '\0');
+    h[1] = char(name.size());
+    h.replace(2, name.size(), name);
+    h.replace(65, 8, "TEXTttxt");
+    for (int i = 0; i < 4; ++i)
+        h[83 + i] = char(length >> (24 - 8 * i));
+    return h;
+}
+
+QByteArray Members(const QList<Raw>& members)
 {
     QByteArray a;
-    for (const Member& m : members)
-        a += Level2(m);
+    for (const Raw& m : members)
+        a += Build(m);
     a.append('\0');
     return a;
 }
 
+// -lz5- data of an 8-byte cycle: eight literals, then copies of the last eight bytes, laid out so that one copy
+// code (two bytes) starts on the last byte of the first 64 KiB.
+QByteArray Lz5AcrossBlock(QByteArray& plain)
+{
+    const QByteArray cycle = "ABCDEFGH";
+    constexpr int kMark = 64 * 1024;
+    for (int lead = 0; lead < 64; ++lead) {
+        QByteArray out;
+        plain.clear();
+        int flagAt = 0, bit = 8, ring = 4096 - 18;
+        bool straddles = false;
+        const auto item = [&](bool literal) {
+            if (bit == 8) {
+                flagAt = int(out.size());
+                out.append('\0');
+                bit = 0;
+            }
+            if (literal) {
+                out[flagAt] = char(uint8_t(out[flagAt]) | (1 << bit));
+                const char c = cycle[plain.size() % 8];
+                out.append(c);
+                plain.append(c);
+                ring = (ring + 1) & 0xFFF;
+            } else {
+                straddles = straddles || out.size() == kMark - 1;
+                const int from = (ring - 8) & 0xFFF;
+                out.append(char(from & 0xFF)).append(char(((from >> 4) & 0xF0) | (8 - 3)));
+                for (int k = 0; k < 8; ++k)
+                    plain.append(cycle[plain.size() % 8]);
+                ring = (ring + 8) & 0xFFF;
+            }
+            ++bit;
+        };
+        for (int i = 0; i < 8 + lead; ++i)
+            item(true);
+        while (out.size() < kMark + 200)
+            item(false);
+        if (straddles)
+            return out;
+    }
+    return {};
+}
+
+QByteArray Archive(const QList<Member>& members)
+{
+    QList<Raw> raw;
+    for (const Member& m : members) {
+        Raw r{2, m.name, m.data, m.method};
+        const int bar = m.name.indexOf('|');
+        if (const int slash = m.name.lastIndexOf('/', bar >= 0 ? bar : -1); slash >= 0) {
+            r.ext.append({0x02, m.name.left(slash + 1).replace('/', '\xFF')});
+            r.name = m.name.mid(slash + 1);
+        }
+        if (m.dosAttributes >= 0)
+            r.ext.append({0x40, Le16(uint16_t(m.dosAttributes))});
+        if (m.unixMode >= 0)
+            r.ext.append({0x50, Le16(uint16_t(m.unixMode))});
+        if (m.claimedSize != 0xFFFFFFFF)
+            r.size = m.claimedSize;
+        raw.append(r);
+    }
+    return Members(raw);
+}
 }
 
 class TestUnlha : public QObject {
@@ -353,6 +487,8 @@ private slots:
         QTest::newRow("set-id bits cleared") << QList<Member>{{"suid", "x", "-lh0-", 0xFFFFFFFF, 0106755}} << 0 << QStringList{"suid"};
         QTest::newRow("link out") << QList<Member>{{"link|../../outside", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"link/pwn.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"link/", "link/pwn.txt"};
         QTest::newRow("link inside, then a file through it") << QList<Member>{{"d/", "", "-lhd-"}, {"in|d", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"in/pwn.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"d/", "in@"};
+        // a/l leads to the output folder itself; through it, ".." leaves it. The entries after keep their answers.
+        QTest::newRow("link chain") << QList<Member>{{"a/", "", "-lhd-"}, {"a/l|..", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"b|a/l/..", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"c|a/l/../outside", "", "-lhd-", 0xFFFFFFFF, 0120777}, {"after.txt", "y"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"a/", "a/l@", "after.txt"};
     }
     void hostileEntries()
     {
@@ -472,6 +608,101 @@ private slots:
         QCOMPARE(Leftovers(out), QStringList());
         QVERIFY(api.count(a.toUtf8().constData()) == -1 || damageHeader == false);
         QVERIFY(api.walk(a).size() <= 2);
+    }
+
+    // Header levels and extended headers beyond what the Debian tools write: every member is listed, extracted
+    // with its real name and size, or fails on its own while the others are written.
+    void headerForms_data()
+    {
+        QTest::addColumn<QList<Raw>>("members");
+        QTest::addColumn<Tree_t>("tree");
+        QTest::addColumn<int>("error");
+        const QByteArray big = QByteArray(70000, 'z') + "end";
+        QTest::newRow("level 0") << QList<Raw>{{0, "a.txt", "data"}} << Tree_t{{"a.txt", "data"}} << 0;
+        QTest::newRow("level 1 with a folder header")
+            << QList<Raw>{{1, "a.txt", "data", "-lh0-", {{0x02, "d\xFF"}}}} << Tree_t{{"d/", ""}, {"d/a.txt", "data"}} << 0;
+        QTest::newRow("level 3")
+            << QList<Raw>{{3, "a.txt", "data", "-lh0-", {{0x02, "d3\xFF"}}}, {2, "b.txt", "more"}}
+            << Tree_t{{"d3/", ""}, {"d3/a.txt", "data"}, {"b.txt", "more"}} << 0;
+        QTest::newRow("comment behind the name")
+            << QList<Raw>{{1, QByteArray("metadata.txt\0This is a comment", 30), "data"}}
+            << Tree_t{{"metadata.txt", "data"}} << 0;
+        QTest::newRow("UTF-16 names")
+            << QList<Raw>{{2, "____.txt", "data", "-lh0-", {{0x44, Utf16(u"ファイル.txt"_qs)}, {0x45, Utf16(u"フォルダ\uFFFF下"_qs)}}}}
+            << Tree_t{{"フォルダ/", ""}, {"フォルダ/下/", ""}, {"フォルダ/下/ファイル.txt", "data"}} << 0;
+        QTest::newRow("64-bit sizes")
+            << QList<Raw>{{2, "big.txt", big, "-lh0-", {{0x42, Le64(big.size()) + Le64(big.size())}}, 'U', 4467, 4467}}
+            << Tree_t{{"big.txt", big}} << 0;
+        QTest::newRow("method without a decoder, alone at the start")
+            << QList<Raw>{{2, "old.txt", "xxxx", "-lh2-"}, {2, "ok.txt", "data"}} << Tree_t{{"ok.txt", "data"}}
+            << int(ARC_ERR_UNSUPPORTED_METHOD);
+        QTest::newRow("folder forms")
+            << QList<Raw>{{0, "old\\", "", "-lhd-"}, {1, "", "", "-lhd-", {{0x02, "new\xFF"}}}, {2, "", "", "-lhd-", {{0x02, "two"}}},
+                          {2, "solo", "", "-lhd-"}, {1, "plain", "", "-lhd-"}, {1, "x.txt", "data"}}
+            << Tree_t{{"old/", ""}, {"new/", ""}, {"two/", ""}, {"solo/", ""}, {"plain/", ""}, {"x.txt", "data"}} << 0;
+        QTest::newRow("link without its target")
+            << QList<Raw>{{2, "link", "", "-lhd-", {{0x50, Le16(0120777)}}}, {2, "after.txt", "data"}}
+            << Tree_t{{"after.txt", "data"}} << int(ARC_ERR_UNSAFE_PATH);
+        QTest::newRow("MacBinary header dropped")
+            << QList<Raw>{{1, "mac.txt", MacBinary("mac.txt", 4) + "data", "-lh0-", {}, 'm'}}
+            << Tree_t{{"mac.txt", "data"}} << 0;
+        const QByteArray notMac = MacBinary("mac.txt", 5) + "data";
+        QTest::newRow("MacBinary lengths that do not match are kept")
+            << QList<Raw>{{1, "mac.txt", notMac, "-lh0-", {}, 'm'}} << Tree_t{{"mac.txt", notMac}} << 0;
+    }
+    void headerForms()
+    {
+        QFETCH(QList<Raw>, members);
+        QFETCH(Tree_t, tree);
+        QFETCH(int, error);
+        const QString a = writeArchive(Members(members));
+        const QString out = freshDir();
+        QString report;
+        const int r = api.run("x " + Q(a) + " " + Q(out), &report);
+        QVERIFY2(r == error, qPrintable(report));
+        QCOMPARE(Tree(out), tree);
+        QCOMPARE(api.count(a.toUtf8().constData()), int(members.size()));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    void declaredSizeThatTheDataDoesNotHaveIsAnError()
+    {
+        // The 64-bit size says more than the data holds: never a short file with the answer 0.
+        const QByteArray data(1000, 'q');
+        const QString a = writeArchive(Members({{2, "short.txt", data, "-lh0-", {{0x42, Le64(data.size()) + Le64(5000000000ull)}}, 'U', 1000, 1000}}));
+        const QString out = freshDir();
+        QVERIFY(api.run("x " + Q(a) + " " + Q(out)) != 0);
+        QVERIFY(!QFile::exists(out + "short.txt"));
+        const QList<ArcFindInfo> all = api.walk(a);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all[0].UnpackedSize, uint64_t(5000000000ull));
+    }
+
+    void selfExtractorWithAHelpArchiveInItsStub()
+    {
+        // The stub holds an archive of its own (its help text); the archive meant is the one the file ends with.
+        QByteArray sfx("MZ");
+        sfx += QByteArray(3000, '\x90') + Members({{1, "help.txt", "how to use"}}) + QByteArray(2000, '\x90');
+        const QString a = writeArchive(sfx + ReadFile(kDir + "level1.lzh"));
+        const QString out = freshDir();
+        QCOMPARE(api.run("x " + Q(a) + " " + Q(out)), 0);
+        QCOMPARE(Tree(out).keys(), (QStringList{"hello.txt", "sub/", "sub/numbers.txt", "予定表/", "予定表/ソフト.txt"}));
+    }
+
+    void lz5CodeAcrossTheReadBlock()
+    {
+        QByteArray plain;
+        const QByteArray packed = Lz5AcrossBlock(plain);
+        QVERIFY(!packed.isEmpty());
+        Raw m{2, "cycle.txt", packed, "-lz5-"};
+        m.size = plain.size();
+        m.crc = Crc16(plain);
+        m.crcGiven = true;
+        const QString a = writeArchive(Members({m}));
+        const QString out = freshDir();
+        QString report;
+        QVERIFY2(api.run("x " + Q(a) + " " + Q(out), &report) == 0, qPrintable(report));
+        QCOMPARE(ReadFile(out + "cycle.txt"), plain);
     }
 };
 

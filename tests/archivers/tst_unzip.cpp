@@ -221,6 +221,105 @@ private slots:
         QCOMPARE(api.run("-t " + Q(kDir + "encrypted.zip")), int(ARC_ERR_PASSWORD));
     }
 
+    void passwords_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("written");   // both entries, whole
+        for (const char* a : {"zipcrypto.zip", "aes128.zip", "aes192.zip", "aes256.zip"})
+            QTest::newRow(a) << a << QStringList{"secret"} << 0 << 1 << true; // asked once for both entries
+        QTest::newRow("wrong, then right") << "aes256.zip" << QStringList{"wrong", "secret"} << 0 << 2 << true;
+        QTest::newRow("three wrong: no more asking")
+            << "aes128.zip" << QStringList{"a", "b", "c", "secret"} << int(ARC_ERR_PASSWORD) << 3 << false;
+        QTest::newRow("cancel skips every encrypted entry")
+            << "zipcrypto.zip" << QStringList{""} << int(ARC_ERR_PASSWORD) << 1 << false;
+    }
+    void passwords()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QStringList, answers);
+        QFETCH(int, result);
+        QFETCH(int, asked);
+        QFETCH(bool, written);
+        PromptScript script{answers, {}};
+        gPrompts = &script;
+        const intptr_t hwnd = 21;
+        QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
+        const QString out = freshDir();
+        QString report;
+        QCOMPARE(api.run("-x " + Q(kDir + archive) + " " + Q(out), &report, hwnd), result);
+        QCOMPARE(script.entries.size(), asked);
+        QCOMPARE(script.entries.value(0), QStringLiteral("hello.txt"));
+        if (written) {
+            QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(kDir + "src/hello.txt"));
+            QCOMPARE(ReadFile(out + "sub/numbers.txt"), ReadFile(kDir + "src/sub/numbers.txt"));
+        } else {
+            QVERIFY(Tree(out).isEmpty() || Tree(out).keys() == QStringList{"sub/"});
+            QVERIFY(report.contains("sub/numbers.txt"));
+        }
+        // The prompt goes with the owner window.
+        api.killOwner(hwnd);
+        script = {{"secret"}, {}};
+        QCOMPARE(api.run("-t " + Q(kDir + archive), nullptr, hwnd), int(ARC_ERR_PASSWORD));
+        QVERIFY(script.entries.isEmpty());
+        gPrompts = nullptr;
+    }
+
+    void passwordForTest()
+    {
+        PromptScript script{{"secret"}, {}};
+        gPrompts = &script;
+        const intptr_t hwnd = 22;
+        QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
+        QString report;
+        QCOMPARE(api.run("-t " + Q(kDir + "aes256.zip"), &report, hwnd), 0);
+        QCOMPARE(script.entries.size(), 1);
+        // The list marks encrypted entries in its longest form and in the find record.
+        QCOMPARE(api.run("-v " + Q(kDir + "aes256.zip"), &report, hwnd), 0);
+        QCOMPARE(report.count(QStringLiteral("暗号")), 3); // heading and two entries
+        const auto walk = api.walk(kDir + "aes256.zip");
+        QCOMPARE(walk.size(), 2);
+        QVERIFY(walk[1].FlagWord & ARC_FLAG_ENCRYPTED);
+        api.killOwner(hwnd);
+        gPrompts = nullptr;
+    }
+
+    void deflate64()
+    {
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(kDir + "deflate64.zip") + " " + Q(out)), 0);
+        QCOMPARE(ReadFile(out + "numbers.txt"), ReadFile(kDir + "src/sub/numbers.txt"));
+        // make-zip.sh: noise, the same noise again 40000 bytes on, a run of 70000 "z", the noise's first 1000.
+        const QByteArray far = ReadFile(out + "far.bin");
+        QCOMPARE(far.size(), 151000);
+        QCOMPARE(far.mid(40000, 40000), far.left(40000));
+        QCOMPARE(far.mid(80000, 70000), QByteArray(70000, 'z'));
+        QCOMPARE(far.mid(150000), far.left(1000));
+    }
+
+    void deflate64Damaged_data()
+    {
+        QTest::addColumn<int>("at");       // offset into the compressed data of far.bin to flip
+        QTest::newRow("in the first block's header") << 0;
+        QTest::newRow("in the codes") << 2000;
+        QTest::newRow("in a stored block") << 30000;
+    }
+    void deflate64Damaged()
+    {
+        QFETCH(int, at);
+        QByteArray bytes = ReadFile(kDir + "deflate64.zip");
+        const auto le16 = [&](int i) { return int(uint8_t(bytes[i])) | int(uint8_t(bytes[i + 1])) << 8; };
+        const int data = 30 + le16(26) + le16(28); // far.bin comes first
+        bytes[data + at] = char(bytes[data + at] ^ 0x5A);
+        const QString archive = writeArchive(bytes);
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(archive) + " " + Q(out) + " far.bin"), int(ARC_ERR_CHECKSUM));
+        QVERIFY(!QFileInfo::exists(out + "far.bin"));
+        QVERIFY(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+
     void stopAnswerIsNonZero()
     {
         ProgressLog log;
@@ -255,6 +354,8 @@ private slots:
         QTest::newRow("link out, then a file through it") << QList<Member>{{"l", "../../", 0120777}, {"l/evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"l/", "l/evil.txt"};
         QTest::newRow("link inside, then a file through it") << QList<Member>{{"d/", "", 040755}, {"l", "d", 0120777}, {"l/evil.txt", "x"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"d/", "l@"};
         QTest::newRow("absolute link") << QList<Member>{{"l", "/etc", 0120777}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{};
+        // a/l leads to the output folder itself; through it, ".." leaves it. The entries after keep their answers.
+        QTest::newRow("link chain") << QList<Member>{{"a/", "", 040755}, {"a/l", "..", 0120777}, {"b", "a/l/..", 0120777}, {"c", "a/l/../outside", 0120777}, {"after.txt", "y"}} << int(ARC_ERR_UNSAFE_PATH) << QStringList{"a/", "a/l@", "after.txt"};
         QTest::newRow("device skipped") << QList<Member>{{"dev", "", 020644}, {"ok.txt", "y"}} << 0 << QStringList{"ok.txt"};
         // zip reading a pipe ("zip out.zip -") marks the entry as a FIFO; its data is an ordinary file's.
         QTest::newRow("piped data marked FIFO") << QList<Member>{{"-", "piped\n", 010600}, {"fifo", "", 010644}} << 0 << QStringList{"-"};

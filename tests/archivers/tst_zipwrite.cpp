@@ -188,6 +188,29 @@ private slots:
         QCOMPARE(QDir(tmp_.path()).entryList({"*three*"}, QDir::Files | QDir::Hidden), QStringList{"three.zip"});
     }
 
+    // A full disk (the work files' test seam: every new file is /dev/full) is 0x8005 and leaves the archive as it
+    // was, with nothing beside it.
+    void fullDiskLeavesArchive_data()
+    {
+        QTest::addColumn<QByteArray>("names");
+        QTest::newRow("some entries") << QByteArray("a.txt");
+        QTest::newRow("every entry") << QByteArray("*");
+    }
+
+    void fullDiskLeavesArchive()
+    {
+        QFETCH(QByteArray, names);
+        const QString path = Copy();
+        const QByteArray before = ReadFile(path);
+        qputenv("BRSK_TEST_DISK_FULL_AFTER", "0");
+        const int rc = zip_.run("-d " + Quoted(path) + " " + names);
+        qunsetenv("BRSK_TEST_DISK_FULL_AFTER");
+        QCOMPARE(rc, int(ARC_ERR_DISK_FULL));
+        QCOMPARE(ReadFile(path), before);
+        QCOMPARE(QDir(tmp_.path()).entryList({"*three*", ".brsk-*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"three.zip"});
+    }
+
     void refusesWithoutCompanion()
     {
         // zip32j.so alone in a folder: the work needs zip32.so beside it.

@@ -43,6 +43,7 @@ private slots:
     void labelsFollowTheFiles();
     void abortYesStopsRun();
     void abortNoStopsOneFile();
+    void windowedStartLoadsEachWindowOnce();
 
 private:
     QString fixture(const QString& name) const { return QStringLiteral(BRSK_FIXTURES_DIR "/") + name; }
@@ -416,6 +417,34 @@ void TstDropMode::abortNoStopsOneFile()
     QVERIFY(!QFile::exists(out_ + "big.txt"));                                                   // stopped
     QCOMPARE(read(out_ + "日本語フォルダ/説明.txt"), read(fixture("tar/src/日本語フォルダ/説明.txt")));   // after
     QCOMPARE(CallBackProcMdl::GetAbortFlag(), int16_t(0));
+    QCOMPARE(MainMdl::GetCancelFlag(), int16_t(0));
+}
+
+
+namespace {
+// Stands for a window loaded at the start: notes its loading and unloading, and whether it was ever shown.
+class NotedWindow : public QWidget {
+public:
+    NotedWindow(QStringList& log, QString name) : log_(log), name_(std::move(name)) { log_ << "load " + name_; }
+    ~NotedWindow() override { log_ << (isVisible() ? "unload shown " : "unload ") + name_; }
+
+private:
+    QStringList& log_;
+    QString name_;
+};
+}
+
+void TstDropMode::windowedStartLoadsEachWindowOnce()
+{
+    QStringList log;
+    MainMdl::SetWindowedStartHook([&] { log << "start"; });
+    MainMdl::SetStartupWindowLoaders([&] { return std::make_unique<NotedWindow>(log, "version"); },
+                                     [&] { return std::make_unique<NotedWindow>(log, "settings"); });
+    MainMdl::SetCancelFlag(-1);
+    QVERIFY(MainMdl::Main({}));
+    MainMdl::SetStartupWindowLoaders({}, {});
+    MainMdl::SetWindowedStartHook({});
+    QCOMPARE(log, QStringList({"start", "load version", "load settings", "unload version", "unload settings"}));
     QCOMPARE(MainMdl::GetCancelFlag(), int16_t(0));
 }
 

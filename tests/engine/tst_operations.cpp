@@ -1,4 +1,5 @@
 #include "engine/detect/ArcType.h"
+#include "engine/commands/CallBackProcMdl.h"
 #include "engine/commands/ClsArcCmd.h"
 #include "engine/operations/MainMdl.h"
 #include "engine/operations/Operations.h"
@@ -34,6 +35,8 @@ private slots:
     void extractWhole();
     void extractMatching_data();
     void extractMatching();
+    void zipPasswordAskedWithTheDialog_data();
+    void zipPasswordAskedWithTheDialog();
     void entryCount();
     void joinOwnerBySetting_data();
     void joinOwnerBySetting();
@@ -250,6 +253,52 @@ void TstOperations::extractMatching()
         QCOMPARE(boxes.calls[0].style, 64);
     }
     ClassMdl::CurrentFileType = 0;
+}
+
+void TstOperations::zipPasswordAskedWithTheDialog_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("whole archive, with progress") << true;
+    QTest::newRow("chosen entries") << false;
+}
+
+void TstOperations::zipPasswordAskedWithTheDialog()
+{
+    // The real UnZip32 library with an AES-encrypted archive: the library asks through the program's dialog.
+    QFETCH(bool, whole);
+    qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+    QStringList asked;
+    MainMdl::SetInputDialogHook([&](const QString& title, const QString& prompt, bool mask, const QString& text)
+                                    -> std::optional<QString> {
+        asked << title + u'|' + prompt + u'|' + (mask ? u'M' : u'-') + u'|' + text;
+        return QStringLiteral("secret");
+    });
+    const QString archive = QStringLiteral(BRSK_FIXTURES_DIR "/zip/aes256.zip");
+    CallBackProcMdl::SetCallbackFileType(ArcTypeZip);
+    const QString out = dir_.path() + (whole ? "/aes-whole/" : "/aes-chosen/");
+    ClassMdl::CurrentFileType = ArcTypeZip;
+    const QString answer = whole ? ClassMdl::ExtractWholeArchive(archive, 4, out, ArcTypeZip)
+                                 : ClassMdl::ExtractMatchingEntries(archive, 4, out, QStringLiteral("*"));
+    ClassMdl::CurrentFileType = 0;
+    QCOMPARE(answer, QString());
+    QCOMPARE(asked, QStringList{QStringLiteral("パスワード入力|パスワードを入力してください|M|")});
+    QCOMPARE(read(out + (whole ? "sub/numbers.txt" : "numbers.txt")),
+             read(QStringLiteral(BRSK_FIXTURES_DIR "/zip/src/sub/numbers.txt")));
+
+    // Cancel: the encrypted entries are skipped with the password error.
+    MainMdl::SetInputDialogHook([&](const QString&, const QString&, bool, const QString&) -> std::optional<QString> {
+        asked << "cancel";
+        return std::nullopt;
+    });
+    const QString skipped = dir_.path() + (whole ? "/aes-cancel-whole/" : "/aes-cancel-chosen/");
+    ClassMdl::CurrentFileType = ArcTypeZip;
+    const QString refused = whole ? ClassMdl::ExtractWholeArchive(archive, 4, skipped, ArcTypeZip)
+                                  : ClassMdl::ExtractMatchingEntries(archive, 4, skipped, QStringLiteral("*"));
+    ClassMdl::CurrentFileType = 0;
+    QCOMPARE(refused, QStringLiteral("格納ファイルにパスワードがかかっています"));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(!QFileInfo::exists(skipped + "hello.txt"));
+    CallBackProcMdl::SetCallbackFileType(0);
 }
 
 void TstOperations::entryCount()

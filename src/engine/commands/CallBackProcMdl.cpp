@@ -1,13 +1,17 @@
 #include "engine/commands/CallBackProcMdl.h"
 
+#include "engine/operations/ExtractRunner.h"
 #include "engine/windows/ProgbarMdl.h"
 #include "engine/windows/frmProgbar.h"
 #include "platform/ArchiverLoader.h"
 #include "platform/LibraryFieldText.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QLabel>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -104,20 +108,54 @@ void SetProgressLabel(int16_t index, const QString& text)
     frmProgbar::Instance()->Lb[static_cast<size_t>(index)]->setText(text);
 }
 
-int32_t SetDllOwnerWindow(intptr_t hWnd, int32_t ownerNumber)
+int PasswordPrompt(intptr_t, const char*, char* buf, uint32_t bufSize)
+{
+    // Nothing may be thrown back into the library: a failure counts as a cancel.
+    try {
+        const QByteArray typed = ClassMdl::AskArchivePassword().toUtf8();
+        if (typed.isEmpty() || !buf || bufSize == 0)
+            return 0;
+        const size_t n = std::min<size_t>(size_t(typed.size()), bufSize - 1);
+        std::memcpy(buf, typed.constData(), n);
+        buf[n] = '\0';
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+namespace {
+
+// Registers the password prompt, and the progress callback when `withProgress`, with the library of ownerNumber
+// for hWnd. A library without the password entry point still takes the progress callback.
+int32_t Register(intptr_t hWnd, int32_t ownerNumber, bool withProgress)
 {
     const auto it = kOwners.find(ownerNumber);
     if (it == kOwners.end())
         return 0;
     auto lib = std::make_unique<platform::ArchiverLibrary>(QLatin1String(it->second.dll));
-    const std::string name = std::string(it->second.prefix) + "SetOwnerWindowEx";
-    const auto fn = lib->resolve<ArcSetOwnerWindowExFn>(name.c_str());
-    if (!fn)
+    const auto entry = [&](const char* name) { return std::string(it->second.prefix) + name; };
+    int32_t result = 1;
+    if (withProgress) {
+        const auto fn = lib->resolve<ArcSetOwnerWindowExFn>(entry("SetOwnerWindowEx").c_str());
+        if (!fn)
+            return 0;
+        result = fn(hWnd, &ArchiverCallback);
+    }
+    const auto prompt = lib->resolve<ArcSetPasswordProcExFn>(entry("SetPasswordProcEx").c_str());
+    if (prompt)
+        prompt(hWnd, &PasswordPrompt);
+    else if (!withProgress)
         return 0;
-    const int32_t result = fn(hWnd, &ArchiverCallback);
     g_registered[{hWnd, ownerNumber}] = std::move(lib);
     return result;
 }
+
+}
+
+int32_t SetDllOwnerWindow(intptr_t hWnd, int32_t ownerNumber) { return Register(hWnd, ownerNumber, true); }
+
+int32_t SetDllPasswordPrompt(intptr_t hWnd, int32_t ownerNumber) { return Register(hWnd, ownerNumber, false); }
 
 int32_t KillDllOwnerWindow(intptr_t hWnd, int32_t ownerNumber)
 {

@@ -5,6 +5,7 @@
 #include "engine/operations/ExtractRunner.h"
 #include "engine/detect/FileFacts.h"
 #include "engine/operations/Operations.h"
+#include "engine/windows/frmLog.h"
 #include "engine/windows/frmProgbar.h"
 #include "platform/FolderSlash.h"
 #include "resources/Version.h"
@@ -29,6 +30,8 @@ namespace {
 QStringList g_dropFileCollection;
 
 std::function<void()> g_windowedStart;
+StartupWindowLoader g_versionLoader;
+StartupWindowLoader g_settingsLoader;
 
 const QString kTitle = QStringLiteral("Brosskandelar");
 constexpr int32_t kStopped = 0x8020;   // the user stopped it: nothing to report
@@ -85,9 +88,20 @@ bool Main(const QStringList& commandLine)
     FuncMdl::TraceLog(QStringLiteral("frmStart初期化開始"));
     yield();
     startWindowed();
-    FuncMdl::TraceLog(QStringLiteral("frmVersion初期化開始"));
-    FuncMdl::TraceLog(QStringLiteral("frmLog初期化開始"));
-    FuncMdl::TraceLog(QStringLiteral("frmSetting初期化開始"));
+    {
+        std::unique_ptr<QWidget> version, log, settings;
+        FuncMdl::TraceLog(QStringLiteral("frmVersion初期化開始"));
+        if (g_versionLoader)
+            version = g_versionLoader();
+        FuncMdl::TraceLog(QStringLiteral("frmLog初期化開始"));
+        log = std::make_unique<frmLog>();
+        FuncMdl::TraceLog(QStringLiteral("frmSetting初期化開始"));
+        if (g_settingsLoader)
+            settings = g_settingsLoader();
+        version.reset();
+        log.reset();
+        settings.reset();
+    }
     SetCancelFlag(0);
     CallBackProcMdl::SetAbortFlag(0);
     FuncMdl::TraceLog(QStringLiteral("全初期化終了"));
@@ -253,5 +267,11 @@ int32_t ExtractForDrop(intptr_t hWnd, const QString& file, const QString& outDir
 }
 
 void SetWindowedStartHook(std::function<void()> hook) { g_windowedStart = std::move(hook); }
+
+void SetStartupWindowLoaders(StartupWindowLoader version, StartupWindowLoader settings)
+{
+    g_versionLoader = std::move(version);
+    g_settingsLoader = std::move(settings);
+}
 
 }

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The program's entry and the dropped-files mode, the cancel flag of multi-file runs, and the routines that
@@ -38,6 +40,11 @@ void ShowLogWindow(const QString& text, intptr_t owner);
 // Seams. The windows library registers how the windowed mode starts (the logo window bringing up the main
 // window); tests answer the dialogs without showing them.
 void SetWindowedStartHook(std::function<void()> hook);
+// The windowed start loads the version, result and settings windows once without showing them, so that each runs
+// its loading, and unloads them again. The windows library registers how the version and settings windows are
+// made; a loader left empty skips its window.
+using StartupWindowLoader = std::function<std::unique_ptr<QWidget>()>;
+void SetStartupWindowLoaders(StartupWindowLoader version, StartupWindowLoader settings);
 // Answer: the text typed and OK, or nullopt for Cancel.
 using InputDialogHook =
     std::function<std::optional<QString>(const QString& title, const QString& prompt, bool showMask,

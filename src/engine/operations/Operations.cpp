@@ -236,6 +236,19 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
     cmd.strOutPut(outDir);
     cmd.strWildCard(wildcard);
     cmd.TargethWnd(hWnd);
+    // Encrypted entries ask for their password here too; no progress is shown for chosen entries.
+    const int32_t promptOwner = type == ArcTypeZip ? 2 : type == ArcTypeArj ? 6 : 0;
+    if (promptOwner)
+        CallBackProcMdl::SetDllPasswordPrompt(hWnd, promptOwner);
+    struct Release {
+        intptr_t hWnd;
+        int32_t owner;
+        ~Release()
+        {
+            if (owner)
+                CallBackProcMdl::KillDllOwnerWindow(hWnd, owner);
+        }
+    } release{hWnd, promptOwner};
     switch (type) {
     case ArcTypeLzh: cmd.strCommand(QStringLiteral("e -a1 -x0 -m1 -u0")); cmd.CommandUnlha(); break;
     case ArcTypeZip: cmd.strCommand(QStringLiteral("-x -j -o")); cmd.CommandUnZip(); break;
