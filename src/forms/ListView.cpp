@@ -349,6 +349,12 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         if (watched == report_ || watched == icons_)
             emit GotFocus();
         break;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == report_ || watched == icons_)
+            emit KeyDown(VirtualKeys::FromQtKey(k->key()), VirtualKeys::ShiftState(k->modifiers()));
+        break;
+    }
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((watched == report_ || watched == icons_) && !k->isAutoRepeat())
@@ -359,6 +365,8 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
         auto* m = static_cast<QMouseEvent*>(event);
         if (watched == report_->viewport() || watched == icons_->viewport()) {
             const QPoint p = static_cast<QWidget*>(watched)->mapTo(this, m->position().toPoint());
+            if (m->button() == Qt::LeftButton)
+                emit Click();
             emit MouseUp(VirtualKeys::Button(m->button()), VirtualKeys::ShiftState(m->modifiers()), p.x(), p.y());
         }
         break;

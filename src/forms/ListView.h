@@ -98,7 +98,9 @@ signals:
     void ColumnClick(int column);               // 0-based
     void DblClick();
     void GotFocus();
-    void KeyUp(int keyCode, int shift);         // virtual-key code; shift 1 Shift, 2 Ctrl, 4 Alt
+    void KeyDown(int keyCode, int shift);       // virtual-key code; shift 1 Shift, 2 Ctrl, 4 Alt
+    void KeyUp(int keyCode, int shift);
+    void Click();                               // the left button released over the rows
     void MouseUp(int button, int shift, int x, int y);   // button 1 left, 2 right, 4 middle
     void AfterLabelEdit(bool& cancel, const QString& newText);
 

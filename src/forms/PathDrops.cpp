@@ -27,14 +27,14 @@ protected:
             if (handler_ && !LocalPaths(drag->mimeData()).isEmpty())
                 drag->acceptProposedAction();
             else
-                drag->ignore();
+                Refuse(drag);
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QStringList paths = LocalPaths(drop->mimeData());
             if (!handler_ || paths.isEmpty()) {
-                drop->ignore();
+                Refuse(drop);
                 return true;
             }
             drop->acceptProposedAction();
@@ -46,6 +46,14 @@ protected:
     }
 
 private:
+    // An ignored drag event goes on to the parents, up to the window, which takes files: a refusal is an event
+    // taken with no action, which ends there and shows the no-drop cursor.
+    static void Refuse(QDropEvent* event)
+    {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
+
     Handler handler_;
 };
 

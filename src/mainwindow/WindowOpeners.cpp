@@ -1,12 +1,13 @@
 #include "mainwindow/WindowOpeners.h"
 
+#include "mainwindow/frmDir.h"
 #include "platform/MessageBox.h"
 
 namespace WindowOpeners {
 namespace {
 Opener g_settings;
 Opener g_version;
-FolderOpener g_batch;
+FolderOpener g_batch = &frmDir::Open;
 
 void ShowNotAvailable()
 {

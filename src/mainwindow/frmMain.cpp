@@ -12,11 +12,13 @@
 #include "forms/Toolbar.h"
 #include "forms/Twips.h"
 #include "mainwindow/StatusMdl.h"
+#include "mainwindow/ViewerPrograms.h"
 #include "mainwindow/StepByStep.h"
 #include "platform/WindowHandle.h"
 #include "resources/StringTable.h"
 #include "resources/Version.h"
 #include "services/ControlHelpers.h"
+#include "services/DestinationHistory.h"
 #include "services/FileSystem.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
@@ -220,6 +222,7 @@ void frmMain::BuildControls()
     connect(Dir1, &DirList::GotFocus, this, [this] { focusedPane_ = 1; });
     connect(File1, &FileList::GotFocus, this, [this] { focusedPane_ = 2; });
     connect(ListView1, &ListView::GotFocus, this, [this] { focusedPane_ = 3; });
+    ConnectContentsList();
     connect(Dir1, &DirList::Change, this, &frmMain::Dir1_Change);
     connect(Dir1, &DirList::KeyUp, this, &frmMain::Dir1_KeyUp);
     connect(Dir1, &DirList::MouseUp, this, &frmMain::Dir1_MouseUp);
@@ -348,14 +351,7 @@ void frmMain::ShutdownMainForm()
 void frmMain::LoadDestinationHistory()
 {
     using namespace SettingsSchema;
-    for (int i = 0; i < kListSlots; ++i) {
-        const QString value = FuncMdl::ReadIniString(QString::fromLatin1(ExtractPath.section), ListKeyName(ExtractPath, i));
-        if (value.isEmpty())
-            continue;
-        if (ReadFlag(Gene_01::ExistPath) && !FuncMdl::PathExists(value.chopped(1)))
-            continue;
-        Combo1->addItem(value);
-    }
+    Combo1->addItems(ClassMdl::ReadDestinationHistory());
     const int32_t found = FuncMdl::CbFindString(Combo1, ReadText(Main::ComboTxt));
     if (found >= 0)
         Combo1->setCurrentIndex(found);

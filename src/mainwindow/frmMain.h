@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -170,9 +171,15 @@ public:
     void WriteListFiles();
     void TestArchives();
     void ExtractFiles(const QString& outDir);
+    // spec as for DeleteArchiveEntries; the current entry's name with several rows selected means them all.
     void ExtractArchiveEntries(const QString& outDir, const QString& spec);
+    // spec: an entry name or a wildcard as listed (quoted for the command line here), or "@" and the path of
+    // the response file written from the selected rows.
     void DeleteArchiveEntries(const QString& spec);
-    void RenameArchiveEntry(const QString& oldName, const QString& newName);
+    // True when the archive now holds the entry under its new name.
+    bool RenameArchiveEntry(const QString& oldName, const QString& newName);
+    // The three updates that rebuild the enabled state after busy mode.
+    void LeaveBusyMode();
 
     // Contents list events.
     void ListView1_AfterLabelEdit(bool& cancel, const QString& newText);
@@ -248,9 +255,6 @@ private:
     // The steps the commands share.
     QString HighlightedFolder() const;
     QString SelectedFile() const;
-    QString CurrentEntry() const;
-    QString EntryFileName() const;
-    void ExtractCurrentEntry();
     void ExtractSelectedEntries(const QString& folder);
     void OpenInFileManager(const QString& folder);
     void GoToFolder(const QString& folder);
@@ -258,7 +262,6 @@ private:
     void RenameEntry();
     void SetFilter(int item, const QString& pattern);
     void SetListViewMode(int item);
-    void OpenInViewer(const QString& program, const QString& file);
     void TrialRun();
     void RenameHighlightedFolder();
     void DeleteHighlightedFolder();
@@ -276,6 +279,22 @@ private:
     void Splitter_MouseDown(int xTwips);
     void Splitter_MouseMove(int xTwips);
     void Splitter_MouseUp();
+
+    // Helpers of the command drivers and the contents list.
+    bool ConfirmSeveralFiles();
+    bool TakeStopRequest();
+    QString ListFilePath(const QString& outDir, const QString& archive) const;
+    QString FolderPerArchive(const QString& outDir, const QString& archive) const;
+    void AfterExtraction(const QString& outDir, const QString& usedDir, const QStringList& extracted,
+                         bool storesFolders);
+    QString HelpContentsCompanion(const QString& entry) const;
+    static QString SpecArgument(const QString& spec, const QString& entry);
+    void ConnectContentsList();
+    void ListKey(int keyCode, int shift);
+    void ListMenuAtMouse(int button);
+    QString CurrentEntry() const;
+    static QString WorkFolder();   // "" when there is no private temporary folder
+    QString ExtractEntryForOpening(const QString& entry);
 
     int32_t focusedPane_ = 0;
     intptr_t hStatusBar_ = 0;

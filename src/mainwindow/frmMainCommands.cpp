@@ -14,6 +14,7 @@
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"
 #include "forms/Toolbar.h"
+#include "mainwindow/ViewerPrograms.h"
 #include "mainwindow/WindowOpeners.h"
 #include "platform/Launcher.h"
 #include "services/ControlHelpers.h"
@@ -50,14 +51,6 @@ QString FixedFolder(int index)
     default: return ClassMdl::GetProgramFilesFolder(true);
     }
 }
-
-QString ViewerProgram(int index)
-{
-    return FuncMdl::ReadIniString(QString::fromLatin1(SettingsSchema::ApplicationPath.section),
-                                  SettingsSchema::ListKeyName(SettingsSchema::ApplicationPath, index - 2));
-}
-
-QString WorkFolder() { return ClassMdl::GetTempFolder(true, true); }
 
 bool IsArchiveOrSplitSet(int32_t code)
 {
@@ -189,11 +182,9 @@ const std::vector<frmMain::Command>& frmMain::Commands()
         {M::EternalDir, 3, "マイドキュメント(&M)", "", [](W& w, int i) { w.ExtractFiles(FixedFolder(i)); }},
         {M::EternalDir, 4, "デスクトップ(&E)", "", [](W& w, int i) { w.ExtractFiles(FixedFolder(i)); }},
         {M::EternalDir, 5, "Program Filesフォルダ(&P)", "", [](W& w, int i) { w.ExtractFiles(FixedFolder(i)); }},
-        {M::OutExe, 0, "メモ帳(&N)", "", [](W& w, int) {
-             platform::OpenWithAssociated(w.SelectedFile(), QStringLiteral("text/plain"));
-         }},
+        {M::OutExe, 0, "メモ帳(&N)", "", [](W& w, int) { ViewerPrograms::OpenInTextEditor(w.SelectedFile()); }},
         {M::OutExe, 1, "-", "", nullptr},
-        {M::OutExe, kLoadedViewers, nullptr, "", [](W& w, int i) { w.OpenInViewer(ViewerProgram(i), w.SelectedFile()); }},
+        {M::OutExe, kLoadedViewers, nullptr, "", [](W& w, int i) { ViewerPrograms::Start(i - 2, w.SelectedFile()); }},
         {M::FilePopupLast, 0, "リストの出力(&L)", "", [](W& w, int) {
              w.WriteListFiles();
              w.ShowFileInfo();
@@ -224,25 +215,27 @@ const std::vector<frmMain::Command>& frmMain::Commands()
         {M::ExViewer, 0, "メモ帳", "", [](W& w, int) {
              if (!ViewsEntries(ClassMdl::CurrentFileType))
                  return;
-             w.ExtractCurrentEntry();
-             platform::OpenWithAssociated(WorkFolder() + w.EntryFileName(), QStringLiteral("text/plain"));
+             const QString file = w.ExtractEntryForOpening(w.CurrentEntry());
+             if (!file.isEmpty())
+                 ViewerPrograms::OpenInTextEditor(file);
          }},
         {M::ExViewer, 1, "-", "", nullptr},
         {M::ExViewer, kLoadedViewers, nullptr, "", [](W& w, int i) {
-             const QString program = ViewerProgram(i);
+             const QString program = ViewerPrograms::Program(i - 2);
              if (program.isEmpty() || !FuncMdl::PathExists(program) || !ViewsEntries(ClassMdl::CurrentFileType))
                  return;
-             w.ExtractCurrentEntry();
-             w.OpenInViewer(program, WorkFolder() + w.EntryFileName());
+             const QString file = w.ExtractEntryForOpening(w.CurrentEntry());
+             if (!file.isEmpty())
+                 ViewerPrograms::Start(i - 2, file);
          }},
         {M::LvPopupLast, 0, "削除(&D)", "", [](W& w, int) { w.DeleteEntries(); }},
         {M::LvPopupLast, 1, "名前の変更(&N)", "", [](W& w, int) { w.RenameEntry(); }},
         {M::LvPopupLast, 2, "-", "", nullptr},
         {M::LvPopupLast, 3, "プロパティ(&P)", "", [](W& w, int) {
-             w.ExtractCurrentEntry();
+             const QString file = w.ExtractEntryForOpening(w.CurrentEntry());
              const int32_t code = ClassMdl::CurrentFileType;
-             if (ViewsEntries(code) && code != ArcTypeIsh)
-                 FuncMdl::ShellShowProperties(w.hWnd(), WorkFolder() + w.EntryFileName());
+             if (!file.isEmpty() && ViewsEntries(code) && code != ArcTypeIsh)
+                 FuncMdl::ShellShowProperties(w.hWnd(), file);
          }},
 
         // Toolbar, by key
@@ -330,24 +323,6 @@ QString frmMain::HighlightedFolder() const { return Dir1->List(Dir1->ListIndex()
 
 QString frmMain::SelectedFile() const { return FuncMdl::GetSelectedFilePath(*Dir1, *File1); }
 
-QString frmMain::CurrentEntry() const
-{
-    const int row = ListView1->SelectedItem();
-    return row > 0 ? ListView1->ItemText(row) : QString();
-}
-
-// The entry's last name, where extraction without folders puts it.
-QString frmMain::EntryFileName() const
-{
-    return FuncMdl::GetFileNameOnly(FuncMdl::ReplaceChar(CurrentEntry(), u'\\', QStringLiteral("/")));
-}
-
-void frmMain::ExtractCurrentEntry()
-{
-    // Quoted: a name with a blank is one entry, not two. The viewer that follows shows what there is.
-    ClassMdl::ExtractMatchingEntries(Label1->text(), hWnd(), WorkFolder(), FuncMdl::QuotePath(CurrentEntry()));
-}
-
 void frmMain::ExtractSelectedEntries(const QString& folder)
 {
     ClassMdl::WriteResponseFile(*ListView1);
@@ -394,20 +369,14 @@ void frmMain::SetListViewMode(int item)
         mnuVisial_s->Item(i)->setChecked(i == item);
 }
 
-void frmMain::OpenInViewer(const QString& program, const QString& file)
-{
-    if (program.isEmpty() || !FuncMdl::PathExists(program))
-        return;
-    // The file is one argument of its own: a name beginning with "-" stays a file name.
-    platform::StartProgram(program, {QDir::cleanPath(QDir(file).absolutePath())});
-}
-
 void frmMain::TrialRun()
 {
     const int32_t code = ClassMdl::CurrentFileType;
     if (code < ArcTypeUnknown || code > ArcTypeMsCompress)
         return;
     const QString work = WorkFolder();
+    if (work.isEmpty())
+        return;
     ClassMdl::ExtractWholeArchive(Label1->text(), hWnd(), work, code);
     // An entry name climbing out of the work folder opens nothing outside it.
     const QString target = QDir::cleanPath(work + CurrentEntry());

@@ -2,11 +2,8 @@
 // from the command table, and the viewer items loaded from the settings.
 #include "mainwindow/frmMain.h"
 
-#include "engine/detect/FileFacts.h"
 #include "forms/MenuArray.h"
-#include "services/IniAccess.h"
-#include "services/PathText.h"
-#include "services/SettingsSchema.h"
+#include "mainwindow/ViewerPrograms.h"
 
 #include <QAction>
 #include <QMenu>
@@ -91,15 +88,8 @@ MenuArray* frmMain::ItemsOf(Menu menu) const
 
 void frmMain::LoadExternalViewers()
 {
-    const QString section = QString::fromLatin1(SettingsSchema::ApplicationPath.section);
-    for (int n = 0; n < SettingsSchema::kListSlots; ++n) {
-        const QString program = FuncMdl::ReadIniString(section, SettingsSchema::ListKeyName(SettingsSchema::ApplicationPath, n));
-        if (program.isEmpty())
-            continue;
-        const QString comment = ClassMdl::GetExeComment(program);
-        const QString name = FuncMdl::GetFileNameOnly(program);
-        const QString caption = comment.isEmpty() ? name : comment + QStringLiteral(" (") + name + QStringLiteral(")");
-        mnuOutExe_s->Add(n + 2, caption);
-        mnuExViewer_s->Add(n + 2, caption);
+    for (const ViewerPrograms::Viewer& viewer : ViewerPrograms::Load()) {
+        mnuOutExe_s->Add(viewer.slot + 2, viewer.caption);
+        mnuExViewer_s->Add(viewer.slot + 2, viewer.caption);
     }
 }

@@ -34,7 +34,7 @@ constexpr const char* kPictures[22] = {
     "user-desktop",              // 15 desktop
     ":/brosskandelar/folder-programs.svg",   // 16 programs folder
     "folder-download",           // 17 destination
-    "document-multiple",         // 18 all files
+    "edit-select-all",           // 18 all files
     "application-x-archive",     // 19 supported archives
     "view-filter",               // 20 the user's pattern
     "help-contents",             // 21 help

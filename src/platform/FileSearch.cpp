@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,8 +40,10 @@ bool WildcardMatch(const QString& pattern, const QString& name)
     return p == pattern.size();
 }
 
-QList<FoundEntry> FindEntries(const QString& pattern, int maxCount)
+QList<FoundEntry> FindEntries(const QString& pattern, int maxCount, int* error)
 {
+    if (error)
+        *error = 0;
     QList<FoundEntry> found;
     const qsizetype cut = pattern.lastIndexOf(u'/');
     const QString folder = cut < 0 ? QStringLiteral(".") : pattern.left(cut + 1);
@@ -47,8 +51,11 @@ QList<FoundEntry> FindEntries(const QString& pattern, int maxCount)
     if (namePattern.isEmpty())
         return found;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
+    if (!dir) {
+        if (error)
+            *error = errno;
         return found;
+    }
     const int dirFd = ::dirfd(dir);
     while (const dirent* d = ::readdir(dir)) {
         const QString name = QFile::decodeName(d->d_name);

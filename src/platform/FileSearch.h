@@ -18,6 +18,7 @@ bool WildcardMatch(const QString& pattern, const QString& name);
 bool HasWildcard(const QString& text);
 
 // pattern = folder path + "/" + name pattern. "." and ".." are never answered. maxCount 0 means all.
-QList<FoundEntry> FindEntries(const QString& pattern, int maxCount = 0);
+// `error`, when given, receives the system's reason when the folder cannot be opened (0 when it could).
+QList<FoundEntry> FindEntries(const QString& pattern, int maxCount = 0, int* error = nullptr);
 
 }

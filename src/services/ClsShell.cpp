@@ -17,14 +17,8 @@
 
 namespace {
 
-// Callers may hand over a path quoted for a command line (QuotePath): one enclosing pair of quotes is removed
-// and the doubled quotes inside are undone.
-QString Unquoted(const QString& path)
-{
-    if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
-        return path.mid(1, path.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return path;
-}
+// Callers may hand over a path quoted for a command line (QuotePath).
+QString Unquoted(const QString& path) { return FuncMdl::UnquotePath(path); }
 
 QStringList PathList(const QString& text)
 {

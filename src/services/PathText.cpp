@@ -91,6 +91,13 @@ QString QuotePath(const QString& text)
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+QString UnquotePath(const QString& text)
+{
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        return text.mid(1, text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return text;
+}
+
 QString CutAtNull(const QString& text)
 {
     const qsizetype nul = text.indexOf(QChar(0));

@@ -15,6 +15,7 @@ QString GetDriveRoot(const QString& path);      // mount point of the volume hol
 QString GetLastFolderName(const QString& path);
 QString ReplaceChar(const QString& text, QChar find, const QString& repl);
 QString QuotePath(const QString& text);         // quotes on blank, comma or double quote; inner quotes doubled
+QString UnquotePath(const QString& text);       // undoes QuotePath: one enclosing pair removed, inner quotes undoubled
 QString CutAtNull(const QString& text);
 QString GetAppPath();                           // the program's folder with a trailing "/"
 

@@ -77,7 +77,8 @@ QString AskArchivePassword()
 int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type,
                            CommandSource source, QString* errorText)
 {
-    const bool settings = source == CommandSource::Settings;
+    const bool settings = source != CommandSource::Fixed;
+    const bool batch = source == CommandSource::Batch;
     if (IsSplitSetType(type)) {
         const intptr_t owner = settings && GetDivDialogSetting() == 1 ? 0 : hWnd;
         if (!makesNoFolder(type))
@@ -97,10 +98,11 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
 
     if (const OwnedCommand* c = commandFor(type)) {
         cmd.strCommand(settings ? c->fromSettings() : QString::fromLatin1(c->fixed));
-        if (c->owner)
+        const bool owned = c->owner && !batch;
+        if (owned)
             CallBackProcMdl::SetDllOwnerWindow(hWnd, c->owner);
         (cmd.*(c->run))();
-        if (c->owner)
+        if (owned)
             CallBackProcMdl::KillDllOwnerWindow(hWnd, c->owner);
     } else {
         switch (type) {
@@ -109,8 +111,9 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
             if (settings && GetArcDialogSetting() == 1)
                 cmd.TargethWnd(0);
             const bool rar = type == ArcTypeRar;
-            const QString password =
-                (rar ? cmd.IsRarPass(0) == 2 : cmd.IsAcePass() == 131) ? AskArchivePassword() : QString();
+            const QString password = !batch && (rar ? cmd.IsRarPass(0) == 2 : cmd.IsAcePass() == 131)
+                                         ? AskArchivePassword()
+                                         : QString();
             cmd.strOutPut(outDir);
             if (rar)
                 cmd.CommandUnrar(password);
@@ -230,8 +233,9 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
 {
     const int32_t type = CurrentFileType;
     ClsArcCmd cmd;
+    // The folder arrives quoted when it holds a blank; the folder made is the one the quotes enclose.
     if (!makesNoFolder(type))
-        FuncMdl::MakeDirectories(outDir);
+        FuncMdl::MakeDirectories(FuncMdl::UnquotePath(outDir));
     cmd.strFileName(file);
     cmd.strOutPut(outDir);
     cmd.strWildCard(wildcard);

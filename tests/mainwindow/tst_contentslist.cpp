@@ -1,0 +1,418 @@
+// The contents list: entries extracted, deleted and renamed through the drivers with the archive read again
+// afterwards, an entry opened through the work folder, column sort, keys and the menu captions.
+#include "DriverTestSupport.h"
+#include "TestDesktop.h"
+
+#include "engine/commands/ResponseFile.h"
+#include "engine/operations/Operations.h"
+#include "forms/ListView.h"
+#include "forms/MenuArray.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "contents/FileTypeText.h"
+#include "services/PathText.h"
+#include "services/SpecialFolders.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace DriverTest;
+using platform::LaunchRequest;
+
+namespace {
+
+int Row(frmMain* w, const QString& text)
+{
+    const int row = FuncMdl::LvFindItem(w->ListView1, text);
+    return row < 0 ? 0 : row + 1;
+}
+
+QStringList Rows(frmMain* w)
+{
+    QStringList rows;
+    for (int i = 1; i <= w->ListView1->ListItemsCount(); ++i)
+        rows << w->ListView1->ItemText(i);
+    return rows;
+}
+
+// Selects the rows named, the first one current.
+void SelectRows(frmMain* w, const QStringList& texts)
+{
+    for (int i = 1; i <= w->ListView1->ListItemsCount(); ++i)
+        w->ListView1->SetItemSelected(i, false);
+    w->ListView1->SetSelectedItem(Row(w, texts.first()));
+    for (const QString& text : texts) {
+        QVERIFY2(Row(w, text) > 0, qPrintable(text));
+        w->ListView1->SetItemSelected(Row(w, text), true);
+    }
+}
+
+// The rows of the archive as listed anew.
+QStringList Relisted(frmMain* w, const QString& archive)
+{
+    w->ListView1->ListItemsClear();
+    w->ListView1->ColumnHeadersClear();
+    w->ShowArchiveContents(archive);
+    return Rows(w);
+}
+
+}
+
+class TestContentsList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void extractEntries_data();
+    void extractEntries();
+    void deleteEntries_data();
+    void deleteEntries();
+    void deleteRefusedOrDeclined_data();
+    void deleteRefusedOrDeclined();
+    void renameInPlace_data();
+    void renameInPlace();
+    void openEntryThroughWorkFolder_data();
+    void openEntryThroughWorkFolder();
+    void hostileNamesStayInWorkFolder_data();
+    void hostileNamesStayInWorkFolder();
+    void columnClickFlipsOrder();
+    void keysAndMenuCaptions();
+
+private:
+    QString Files(const QString& name = {}) const { return tmp_.path() + "/files/" + name; }
+    frmMain* ShowArchive(const QString& fixture, const QString& name);
+
+    QTemporaryDir tmp_;
+    QString out_;
+    QList<LaunchRequest> launched_;
+};
+
+void TestContentsList::initTestCase()
+{
+    TestDesktop::UseOnlyTestApplications(tmp_.path() + "/sysdata",
+                                         {{"text/plain", "brsk-viewer %f"}, {"application/octet-stream", "brsk-hex %f"},
+                                          {"text/x-log", "brsk-viewer %f"}});
+    platform::SetLaunchRecorder([this](const LaunchRequest& r) {
+        launched_ << r;
+        return true;
+    });
+}
+
+void TestContentsList::init()
+{
+    MainWindowTest::ForgetSettings();
+    QDir::setCurrent(tmp_.path());
+    QDir(Files()).removeRecursively();
+    QVERIFY(QDir().mkpath(Files()));
+    static int run = 0;
+    out_ = tmp_.path() + QStringLiteral("/out %1/").arg(++run);   // a blank: the folder goes quoted to the library
+    launched_.clear();
+}
+
+void TestContentsList::cleanup() { MainWindowTest::CloseMain(); }
+
+void TestContentsList::cleanupTestCase() { platform::SetLaunchRecorder({}); }
+
+frmMain* TestContentsList::ShowArchive(const QString& fixture, const QString& name)
+{
+    CopyFixture(fixture, Files(name));
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_);
+    SelectFiles(w, Files(), {name});
+    return w;
+}
+
+void TestContentsList::extractEntries_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("spec");   // "<current>": the single-entry command; "<response>": the fixed folders'
+    QTest::addColumn<bool>("folderPerArchive");
+    QTest::addColumn<QStringList>("written");
+    const QString numbers = QStringLiteral("sub/numbers.txt");
+    QTest::newRow("one entry") << QStringList{"hello.txt"} << "<current>" << false << QStringList{"hello.txt"};
+    QTest::newRow("one entry, folder per archive")
+        << QStringList{numbers} << "<current>" << true << QStringList{"a/numbers.txt"};
+    QTest::newRow("two entries by the single-entry command")
+        << QStringList{"hello.txt", numbers} << "<current>" << false << QStringList{"hello.txt", "numbers.txt"};
+    QTest::newRow("two entries by the response file")
+        << QStringList{numbers, "hello.txt"} << "<response>" << false << QStringList{"hello.txt", "numbers.txt"};
+    QTest::newRow("by extension") << QStringList{"hello.txt"} << "*.txt" << false
+                                  << QStringList{"hello.txt", "numbers.txt", "ソフト.txt"};
+}
+
+void TestContentsList::extractEntries()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QString, spec);
+    QFETCH(bool, folderPerArchive);
+    QFETCH(QStringList, written);
+    platform::MessageBoxRecorder boxes;
+    frmMain* w = ShowArchive("lzh/level1.lzh", "a.lzh");
+    QVERIFY2(Rows(w).contains("sub/numbers.txt"), qPrintable(Rows(w).join('|')));
+    w->Check[1]->setChecked(folderPerArchive);
+    SelectRows(w, selected);
+    if (spec == "<current>")
+        spec = selected.first();
+    if (spec == "<response>") {
+        ClassMdl::WriteResponseFile(*w->ListView1);
+        spec = "@" + ClassMdl::GetResponseFilePath();
+    }
+    w->ExtractArchiveEntries(w->GetOutputFolder(), spec);
+
+    QCOMPARE(boxes.calls.size(), size_t(0));
+    // The quoted folder was made as the folder it names, not as a name with quotes beside it.
+    QVERIFY(!QFileInfo::exists(tmp_.path() + "/\""));
+    QStringList tree = FileTree(out_);
+    tree.removeAll("a");
+    QCOMPARE(tree, written);
+    for (const QString& file : written) {
+        const QString source = file.endsWith("numbers.txt") ? "sub/numbers.txt" : file == "hello.txt" ? file : "予定表/" + file;
+        QCOMPARE(ReadFile(out_ + file), ReadFile(Fixture("lzh/src/" + source)));
+    }
+}
+
+void TestContentsList::deleteEntries_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("deleted");
+    QTest::newRow("LZH, one entry") << "lzh/level1.lzh" << "a.lzh" << QStringList{"hello.txt"};
+    QTest::newRow("LZH, two entries") << "lzh/level2.lzh" << "a.lzh" << QStringList{"hello.txt", "sub/numbers.txt"};
+    QTest::newRow("ZIP, one entry") << "zip/deflate.zip" << "a.zip" << QStringList{"sub/numbers.txt"};
+}
+
+void TestContentsList::deleteEntries()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, name);
+    QFETCH(QStringList, deleted);
+    platform::MessageBoxRecorder boxes;
+    frmMain* w = ShowArchive(fixture, name);
+    const QStringList before = Rows(w);
+    const QString leftOver = WriteFile(ClassMdl::GetTempFolder(true, true) + "opened-before.txt", "old copy\n");
+    SelectRows(w, deleted);
+    ClassMdl::WriteResponseFile(*w->ListView1);
+    w->DeleteArchiveEntries("@" + ClassMdl::GetResponseFilePath());
+
+    QCOMPARE(boxes.calls.size(), size_t(0));
+    QStringList expected = before;
+    for (const QString& entry : deleted)
+        expected.removeAll(entry);
+    QCOMPARE(Rows(w), expected);
+    QCOMPARE(Relisted(w, Files(name)), expected);
+    QVERIFY(!QFile::exists(leftOver));
+}
+
+void TestContentsList::deleteRefusedOrDeclined_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("type");   // the type the window believes; 0: as identified
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("style");
+    QTest::newRow("CAB: the re-pack question, No") << "cab/mszip.cab" << 0
+                                                   << "書庫の仕様上、再圧縮を行うことになりますがよろしいですか？" << 324;
+    QTest::newRow("TAR: the re-pack question, No") << "tar/sample.tar" << 0
+                                                   << "書庫の仕様上、再圧縮を行うことになりますがよろしいですか？" << 324;
+    QTest::newRow("RAR: refused") << "rar/plain5.rar" << 0 << "LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません" << 64;
+    QTest::newRow("ISH: refused") << "lzh/level1.lzh" << 9 << "LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません" << 64;
+}
+
+void TestContentsList::deleteRefusedOrDeclined()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(int, style);
+    const QString name = FuncMdl::GetFileNameOnly(fixture);
+    frmMain* w = ShowArchive(fixture, name);
+    if (type != 0)
+        ClassMdl::CurrentFileType = type;
+    const QStringList before = Rows(w);
+    SelectRows(w, {before.last()});
+    ClassMdl::WriteResponseFile(*w->ListView1);
+    platform::MessageBoxRecorder boxes({platform::kAnswerNo});
+    w->DeleteArchiveEntries("@" + ClassMdl::GetResponseFilePath());
+
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QCOMPARE(boxes.calls[0].text, text);
+    QCOMPARE(boxes.calls[0].style, style);
+    QCOMPARE(Rows(w), before);
+    QCOMPARE(ReadFile(Files(name)), ReadFile(Fixture(fixture)));
+}
+
+void TestContentsList::renameInPlace_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("newText");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("LZH") << "lzh/level1.lzh" << "hallo welt.txt" << false << "";
+    QTest::newRow("LZH, empty name") << "lzh/level1.lzh" << "" << true << "";
+    QTest::newRow("ZIP: refused") << "zip/deflate.zip" << "hallo.txt" << true
+                                  << "LHA,BZA,GZA書庫以外での名前の変更はサポートされていません";
+}
+
+void TestContentsList::renameInPlace()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, newText);
+    QFETCH(bool, cancelled);
+    QFETCH(QString, message);
+    const QString name = FuncMdl::GetFileNameOnly(fixture);
+    frmMain* w = ShowArchive(fixture, name);
+    const QStringList before = Rows(w);
+    SelectRows(w, {"hello.txt"});
+    platform::MessageBoxRecorder boxes;
+    bool cancel = false;
+    w->ListView1_AfterLabelEdit(cancel, newText);
+
+    QCOMPARE(cancel, cancelled);
+    QCOMPARE(boxes.calls.size(), size_t(message.isEmpty() ? 0 : 1));
+    if (!message.isEmpty()) {
+        QCOMPARE(boxes.calls[0].text, message);
+        QCOMPARE(boxes.calls[0].style, 64);
+    }
+    QStringList expected = before;
+    if (!cancelled)
+        expected.replace(expected.indexOf("hello.txt"), newText);
+    QCOMPARE(Relisted(w, Files(name)), expected);
+    if (cancelled)
+        return;
+    // The renamed entry still holds its data.
+    SelectRows(w, {newText});
+    w->ExtractArchiveEntries(out_, newText);
+    QCOMPARE(ReadFile(out_ + newText), ReadFile(Fixture("lzh/src/hello.txt")));
+}
+
+void TestContentsList::openEntryThroughWorkFolder_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("LZH, in a folder") << "lzh/level1.lzh" << "sub/numbers.txt" << "lzh/src/sub/numbers.txt";
+    QTest::newRow("ZIP") << "zip/deflate.zip" << "日本語/ファイル.txt" << "zip/src/日本語/ファイル.txt";
+    QTest::newRow("CAB") << "cab/mszip.cab" << "sub/b.txt" << "";
+    QTest::newRow("TAR, in a folder") << "tar/sample.tar" << "日本語フォルダ/説明.txt" << "tar/src/日本語フォルダ/説明.txt";
+}
+
+// The entry goes to the work folder and its program gets that copy as one absolute path.
+void TestContentsList::openEntryThroughWorkFolder()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, entry);
+    QFETCH(QString, source);
+    frmMain* w = ShowArchive(fixture, FuncMdl::GetFileNameOnly(fixture));
+    SelectRows(w, {entry});
+    platform::MessageBoxRecorder boxes;
+    w->ListView1_DblClick();
+
+    // Where the family's entry extraction puts it: TAR keeps the entry's folders.
+    const QString copy = ClassMdl::GetTempFolder(true, true)
+        + (fixture.startsWith("tar/") ? entry : FuncMdl::GetFileNameOnly(entry));
+    QCOMPARE(boxes.calls.size(), size_t(0));
+    QCOMPARE(launched_.size(), 1);
+    QCOMPARE(launched_[0].program, QStringLiteral("brsk-viewer"));
+    QCOMPARE(launched_[0].arguments, QStringList{copy});
+    if (!source.isEmpty())
+        QCOMPARE(ReadFile(copy), ReadFile(Fixture(source)));
+    else
+        QVERIFY(QFile::exists(copy));
+}
+
+void TestContentsList::hostileNamesStayInWorkFolder_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("LZH") << "hostile/lzh-dotdot.lzh";
+    QTest::newRow("ZIP") << "hostile/zip-dotdot.zip";
+    QTest::newRow("TAR") << "hostile/tar-dotdot.tar";
+    QTest::newRow("ZIP, absolute") << "hostile/zip-absolute.zip";
+}
+
+// Opening each entry of an archive whose names climb out writes nothing outside the work folder, and every
+// program started gets a path inside it.
+void TestContentsList::hostileNamesStayInWorkFolder()
+{
+    QFETCH(QString, fixture);
+    const QString name = FuncMdl::GetFileNameOnly(fixture);
+    frmMain* w = ShowArchive(fixture, name);
+    const QString work = ClassMdl::GetTempFolder(true, true);
+    const QStringList outside = FileTree(ClassMdl::GetTempFolder(true, false));
+    platform::MessageBoxRecorder boxes;
+    const QStringList rows = Rows(w);
+    QVERIFY(!rows.isEmpty());
+    for (const QString& row : rows) {
+        SelectRows(w, {row});
+        w->ListView1_DblClick();
+    }
+    for (const LaunchRequest& r : std::as_const(launched_))
+        QVERIFY2(r.arguments.last().startsWith(work), qPrintable(r.arguments.last()));
+    QStringList after = FileTree(ClassMdl::GetTempFolder(true, false));
+    after.erase(std::remove_if(after.begin(), after.end(), [](const QString& p) { return p.startsWith("brsktmp"); }),
+                after.end());
+    QStringList expected = outside;
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [](const QString& p) { return p.startsWith("brsktmp"); }),
+                   expected.end());
+    expected.append("TmpRes.lst");
+    expected.removeDuplicates();
+    after.removeDuplicates();
+    expected.sort();
+    after.sort();
+    QCOMPARE(after, expected);
+    for (const QString& file : FileTree(tmp_.path()))
+        QVERIFY2(!file.contains("brsk-hostile"), qPrintable(file));
+}
+
+void TestContentsList::columnClickFlipsOrder()
+{
+    frmMain* w = ShowArchive("lzh/level1.lzh", "a.lzh");
+    const int first = w->ListView1->SortOrder();
+    w->ListView1_ColumnClick(2);
+    QVERIFY(w->ListView1->Sorted());
+    QCOMPARE(w->ListView1->SortKey(), 2);
+    QCOMPARE(w->ListView1->SortOrder(), 1 - first);
+    w->ListView1_ColumnClick(0);   // another column flips it again
+    QCOMPARE(w->ListView1->SortKey(), 0);
+    QCOMPARE(w->ListView1->SortOrder(), first);
+    QCOMPARE(Rows(w).first(), first == ListView::lvwAscending ? QStringLiteral("hello.txt") : QStringLiteral("予定表/ソフト.txt"));
+}
+
+void TestContentsList::keysAndMenuCaptions()
+{
+    frmMain* w = ShowArchive("lzh/level1.lzh", "a.lzh");
+    SelectRows(w, {"hello.txt"});
+    w->ListView1_KeyUp('X', 2);   // Ctrl+X: every row of the same extension
+    QCOMPARE(FuncMdl::LvGetSelectedCount(w->ListView1), 3);
+
+    SelectRows(w, {"hello.txt"});
+    w->ListView1_KeyUp(32, 0);   // Space opens the current entry
+    QCOMPARE(launched_.size(), 1);
+    w->ListView1_KeyUp(13, 2);   // so does Ctrl+Enter
+    QCOMPARE(launched_.size(), 2);
+
+    const QString type = ClassMdl::GetFileTypeText("hello.txt");
+    w->ListView1_MouseUp(2, 0, 10, 10);
+    QCOMPARE(w->mnulv_PopUp_s->Item(1)->text(), type + "(txt)のみ処理");
+    QVERIFY(w->mnulv_PopUp->isVisible());
+    w->mnulv_PopUp->hide();
+    w->ListView1_KeyUp(93, 0);   // the application key names no extension
+    QCOMPARE(w->mnulv_PopUp_s->Item(1)->text(), type + "のみ処理");
+    w->mnulv_PopUp->hide();
+
+    // An empty list offers no menu.
+    w->ListView1->ListItemsClear();
+    w->mnulv_PopUp_s->Item(1)->setText("unchanged");
+    w->ListView1_MouseUp(2, 0, 10, 10);
+    QCOMPARE(w->mnulv_PopUp_s->Item(1)->text(), QStringLiteral("unchanged"));
+}
+
+QTEST_MAIN(TestContentsList)
+#include "tst_contentslist.moc"

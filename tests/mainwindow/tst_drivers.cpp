@@ -1,0 +1,423 @@
+// The main window's command drivers on the files selected in the file list: where output goes, extraction of one
+// and of several files, the progress window and its abort, what happens after (folder opened, sources deleted),
+// list files and the three test-result modes.
+#include "DriverTestSupport.h"
+#include "TestDesktop.h"
+#include "TestSettings.h"
+
+#include "engine/commands/CallBackProcMdl.h"
+#include "engine/operations/MainMdl.h"
+#include "engine/windows/frmProgbar.h"
+#include "forms/DirList.h"
+#include "forms/FileList.h"
+#include "forms/Toolbar.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellDialogs.h"
+#include "services/IniAccess.h"
+#include "services/PathText.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace DriverTest;
+using platform::LaunchRequest;
+
+class TestDrivers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void outputFolder_data();
+    void outputFolder();
+    void extractOneFilePerFamily_data();
+    void extractOneFilePerFamily();
+    void extractSeveralFiles_data();
+    void extractSeveralFiles();
+    void deleteSourcesKeepsWhatFailed_data();
+    void deleteSourcesKeepsWhatFailed();
+    void abortInTheMiddleKeepsEverything();
+    void opensTheFolderUsed();
+    void listFiles();
+    void stopEndsListRunAfterCurrentFile();
+    void testResultModes_data();
+    void testResultModes();
+
+private:
+    QString Files(const QString& name = {}) const { return tmp_.path() + "/files/" + name; }
+    void Settings(const QString& text) { WriteTestSettings(text); }
+
+    QTemporaryDir tmp_;
+    QString out_;
+    QList<LaunchRequest> launched_;
+    QList<platform::DialogRequest> asked_;
+    QStringList logs_;
+};
+
+void TestDrivers::initTestCase()
+{
+    TestDesktop::UseOnlyTestApplications(tmp_.path() + "/sysdata", {{"inode/directory", "brsk-files %U"}});
+    platform::SetLaunchRecorder([this](const LaunchRequest& r) {
+        launched_ << r;
+        return true;
+    });
+    platform::SetDialogHook([this](const platform::DialogRequest& r) {
+        asked_ << r;
+        return QStringLiteral("yes");
+    });
+    MainMdl::SetLogWindowHook([this](const QString& text) { logs_ << text; });
+}
+
+void TestDrivers::init()
+{
+    MainWindowTest::ForgetSettings();
+    QDir(Files()).removeRecursively();
+    QVERIFY(QDir().mkpath(Files()));
+    static int run = 0;
+    out_ = tmp_.path() + QStringLiteral("/out%1/").arg(++run);
+    launched_.clear();
+    asked_.clear();
+    logs_.clear();
+}
+
+void TestDrivers::cleanup()
+{
+    MainWindowTest::CloseMain();
+    QVERIFY(!frmProgbar::Loaded());
+}
+
+void TestDrivers::cleanupTestCase()
+{
+    platform::SetLaunchRecorder({});
+    platform::SetDialogHook({});
+    MainMdl::SetLogWindowHook({});
+}
+
+void TestDrivers::outputFolder_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("comboText");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("destination") << 0 << "/srv/out/" << "/srv/out/";
+    QTest::newRow("destination typed without its slash") << 0 << "/srv/out" << "/srv/out/";
+    QTest::newRow("empty destination: the program's folder") << 0 << "" << FuncMdl::GetAppPath();
+    QTest::newRow("current folder") << 1 << "/srv/out/" << "<files>";
+}
+
+void TestDrivers::outputFolder()
+{
+    QFETCH(int, option);
+    QFETCH(QString, comboText);
+    QFETCH(QString, expected);
+    frmMain* w = frmMain::Instance();
+    FuncMdl::SetPathDrvOb(Files(), *w->Dir1, *w->Drive1);
+    w->OptObj[option]->setChecked(true);
+    w->Combo1->setEditText(comboText);
+    QCOMPARE(w->GetOutputFolder(), expected == "<files>" ? Files() : expected);
+}
+
+void TestDrivers::extractOneFilePerFamily_data()
+{
+    QTest::addColumn<QStringList>("fixtures");   // copied into the file folder; the first is selected
+    QTest::addColumn<QString>("written");        // a file the extraction writes, relative to the output folder
+    QTest::addColumn<QByteArray>("contents");
+    const auto src = [](const char* path) { return ReadFile(Fixture(QString::fromUtf8(path))); };
+    QTest::newRow("LZH") << QStringList{"lzh/level1.lzh"} << "予定表/ソフト.txt" << src("lzh/src/予定表/ソフト.txt");
+    QTest::newRow("ZIP") << QStringList{"zip/deflate.zip"} << "日本語/ファイル.txt" << src("zip/src/日本語/ファイル.txt");
+    QTest::newRow("CAB") << QStringList{"cab/mszip.cab"} << "a.txt" << QByteArray("alpha\n");
+    QTest::newRow("TAR") << QStringList{"tar/sample.tar.gz"} << "日本語フォルダ/説明.txt"
+                         << src("tar/src/日本語フォルダ/説明.txt");
+    QTest::newRow("RAR") << QStringList{"rar/plain5.rar"} << "docs/readme.txt" << QByteArray("read me\n");
+    QTest::newRow("MS-COMPRESS") << QStringList{"szdd/readme.tx_"} << "readme.txt" << src("szdd/src/readme.txt");
+}
+
+void TestDrivers::extractOneFilePerFamily()
+{
+    QFETCH(QStringList, fixtures);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, contents);
+    const QString name = FuncMdl::GetFileNameOnly(fixtures.first());
+    CopyFixture(fixtures.first(), Files(name));
+    platform::MessageBoxRecorder boxes;
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_, true);
+    SelectFiles(w, Files(), {name});
+    QString outLabel;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (frmProgbar* p = frmProgbar::Loaded(); p && outLabel.isEmpty())
+            outLabel = p->Lb[8]->text();
+    });
+    poll.start(0);
+    w->ExtractFiles(w->GetOutputFolder());
+    poll.stop();
+
+    QCOMPARE(boxes.calls.size(), size_t(0));   // one file: no confirmation
+    const QString folder = out_ + FuncMdl::GetBaseName(name) + "/";
+    QCOMPARE(ReadFile(folder + written, "<missing>"), contents);
+    if (!outLabel.isEmpty())   // families that yield show their output folder meanwhile
+        QCOMPARE(outLabel, folder);
+    QVERIFY(w->isEnabled());
+    QVERIFY(!w->Tb_Top->Enabled(3));   // busy mode left: Stop is off again
+    QVERIFY(w->Tb_Top->Enabled(5));
+    QVERIFY(QFile::exists(Files(name)));
+}
+
+void TestDrivers::extractSeveralFiles_data()
+{
+    QTest::addColumn<bool>("folderPerArchive");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("into the output folder") << false << platform::kAnswerYes;
+    QTest::newRow("folder per archive") << true << platform::kAnswerYes;
+    QTest::newRow("confirmation refused") << false << platform::kAnswerNo;
+}
+
+void TestDrivers::extractSeveralFiles()
+{
+    QFETCH(bool, folderPerArchive);
+    QFETCH(int, answer);
+    CopyFixture("lzh/level1.lzh", Files("a.lzh"));
+    CopyFixture("zip/deflate.zip", Files("b.zip"));
+    WriteFile(Files("part.001"), QByteArray(100, 'a'));
+    WriteFile(Files("part.002"), QByteArray(50, 'b'));
+    platform::MessageBoxRecorder boxes({answer});
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_, folderPerArchive);
+    SelectFiles(w, Files(), {"a.lzh", "b.zip", "part.001"});
+    QStringList outLabels;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (frmProgbar* p = frmProgbar::Loaded(); p && !p->Lb[8]->text().isEmpty()
+            && !outLabels.contains(p->Lb[8]->text()))
+            outLabels << p->Lb[8]->text();
+    });
+    poll.start(0);
+    w->ExtractFiles(w->GetOutputFolder());
+    poll.stop();
+
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QCOMPARE(boxes.calls[0].text, QStringLiteral("複数処理を行います。よろしいですか？"));
+    QCOMPARE(boxes.calls[0].style, 68);
+    QVERIFY(w->isEnabled());
+    QVERIFY(!w->Tb_Top->Enabled(3));
+    if (answer == platform::kAnswerNo) {
+        QVERIFY(!QFile::exists(out_));
+        return;
+    }
+    const QString a = folderPerArchive ? out_ + "a/" : out_;
+    const QString b = folderPerArchive ? out_ + "b/" : out_;
+    const QString part = folderPerArchive ? out_ + "part/" : out_;
+    QCOMPARE(ReadFile(a + "hello.txt"), ReadFile(Fixture("lzh/src/hello.txt")));
+    QCOMPARE(ReadFile(b + "sub/numbers.txt"), ReadFile(Fixture("zip/src/sub/numbers.txt")));
+    QCOMPARE(ReadFile(part + "part"), QByteArray(100, 'a') + QByteArray(50, 'b'));
+    for (const QString& label : std::as_const(outLabels))
+        QVERIFY2(folderPerArchive ? QStringList({a, b, part}).contains(label) : label == out_, qPrintable(label));
+}
+
+void TestDrivers::deleteSourcesKeepsWhatFailed_data()
+{
+    QTest::addColumn<bool>("permanently");
+    QTest::newRow("to the trash") << false;
+    QTest::newRow("for good") << true;
+}
+
+// Only the sources whose extraction succeeded go: a damaged archive and a file that is no archive stay.
+void TestDrivers::deleteSourcesKeepsWhatFailed()
+{
+    QFETCH(bool, permanently);
+    Settings(QStringLiteral("[Gene_01]\nNotSendDust=%1\n").arg(permanently ? 1 : 0));
+    CopyFixture("lzh/level1.lzh", Files("good.lzh"));
+    CopyFixture("hostile/lzh-truncated.lzh", Files("damaged.lzh"));
+    CopyFixture("cab/mszip.cab", Files("good.cab"));
+    WriteFile(Files("notes.txt"), "no archive\n");
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_, true, true);
+    SelectFiles(w, Files(), {"damaged.lzh", "good.cab", "good.lzh", "notes.txt"});
+    w->ExtractFiles(w->GetOutputFolder());
+
+    QVERIFY(QFile::exists(out_ + "good/hello.txt"));
+    QVERIFY(QFile::exists(out_ + "good/a.txt"));
+    QVERIFY(QFile::exists(Files("damaged.lzh")));
+    QVERIFY(QFile::exists(Files("notes.txt")));
+    if (permanently) {
+        QVERIFY(launched_.isEmpty());
+        QVERIFY(!QFile::exists(Files("good.lzh")));
+        QVERIFY(!QFile::exists(Files("good.cab")));
+        return;
+    }
+    QStringList trashed;
+    for (const LaunchRequest& r : std::as_const(launched_)) {
+        QCOMPARE(r.kind, LaunchRequest::MoveToTrash);
+        trashed << r.target;
+    }
+    trashed.sort();
+    QCOMPARE(trashed, (QStringList{Files("good.cab"), Files("good.lzh")}));
+    QCOMPARE(asked_.size(), 1);   // the trash's one confirmation
+    QCOMPARE(asked_[0].kind, platform::DialogRequest::Confirm);
+}
+
+// The abort question answered Yes while the first archive is written: the run ends there, nothing more is
+// extracted, no source is deleted, and the flags are clear for the next run.
+void TestDrivers::abortInTheMiddleKeepsEverything()
+{
+    Settings(QStringLiteral("[Gene_01]\nNotSendDust=1\n"));
+    CopyFixture("zip/deflate.zip", Files("a.zip"));
+    CopyFixture("cab/mszip.cab", Files("b.cab"));
+    CopyFixture("lzh/level1.lzh", Files("c.lzh"));
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes, platform::kAnswerYes});
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_, true, true);
+    SelectFiles(w, Files(), {"a.zip", "b.cab", "c.lzh"});
+    bool pressed = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        frmProgbar* p = frmProgbar::Loaded();
+        if (pressed || !p || p->Lb[5]->text() != QStringLiteral("a.zip") || p->Lb[7]->text().isEmpty())
+            return;
+        pressed = true;
+        p->Command1->click();
+    });
+    poll.start(0);
+    w->ExtractFiles(w->GetOutputFolder());
+    poll.stop();
+
+    QVERIFY(pressed);
+    QCOMPARE(boxes.calls.size(), size_t(2));
+    QCOMPARE(boxes.calls[1].style, 51);
+    QVERIFY(!QFile::exists(out_ + "a/sub/numbers.txt"));   // stopped after its first entry
+    QVERIFY(!QFile::exists(out_ + "b"));
+    QVERIFY(!QFile::exists(out_ + "c"));
+    for (const char* name : {"a.zip", "b.cab", "c.lzh"})
+        QVERIFY2(QFile::exists(Files(name)), name);
+    QCOMPARE(MainMdl::GetCancelFlag(), int16_t(0));
+    QCOMPARE(CallBackProcMdl::GetAbortFlag(), int16_t(0));
+    QVERIFY(w->isEnabled());
+
+    // The next run starts clean.
+    w->ExtractFiles(w->GetOutputFolder());
+    QVERIFY(QFile::exists(out_ + "c/hello.txt"));
+}
+
+// A fixed-folder command opens that folder afterwards, not the window's own output option.
+void TestDrivers::opensTheFolderUsed()
+{
+    Settings(QStringLiteral("[Gene_01]\nOpenFolder=1\nOpenExplorer=1\n"));
+    CopyFixture("lzh/level1.lzh", Files("a.lzh"));
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_ + "window/");
+    SelectFiles(w, Files(), {"a.lzh"});
+    const QString fixed = out_ + "fixed/";
+    w->ExtractFiles(fixed);
+
+    QVERIFY(QFile::exists(fixed + "hello.txt"));
+    QVERIFY(!QFile::exists(out_ + "window"));
+    QCOMPARE(launched_.size(), 2);
+    for (const LaunchRequest& r : std::as_const(launched_)) {
+        QCOMPARE(r.program, QStringLiteral("brsk-files"));
+        QCOMPARE(QDir::cleanPath(QString(r.arguments.last()).remove(QRegularExpression("^file://"))), QDir::cleanPath(fixed));
+    }
+}
+
+void TestDrivers::listFiles()
+{
+    CopyFixture("lzh/level1.lzh", Files("a.lzh"));
+    CopyFixture("zip/deflate.zip", Files("b.zip"));
+    platform::MessageBoxRecorder boxes;
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_, true);
+    SelectFiles(w, Files(), {"a.lzh"});
+    w->WriteListFiles();
+    QCOMPARE(boxes.calls.size(), size_t(0));
+    QVERIFY(ReadFile(out_ + "a/a.txt").contains("hello.txt"));
+
+    SetOutput(w, out_, false);
+    SelectFiles(w, Files(), {"a.lzh", "b.zip"});
+    const QString status = w->StatusText();
+    w->WriteListFiles();
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QCOMPARE(boxes.calls[0].style, 68);
+    QVERIFY(ReadFile(out_ + "a.txt").contains("hello.txt"));
+    QVERIFY(ReadFile(out_ + "b.txt").contains("numbers.txt"));
+    QCOMPARE(w->StatusText(), status);
+    QVERIFY(!w->Tb_Top->Enabled(3));
+}
+
+void TestDrivers::stopEndsListRunAfterCurrentFile()
+{
+    CopyFixture("lzh/level1.lzh", Files("a.lzh"));
+    CopyFixture("zip/deflate.zip", Files("b.zip"));
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_);
+    SelectFiles(w, Files(), {"a.lzh", "b.zip"});
+    // Stop is pressed while the first file's list is written; the loop sees it once that file is done.
+    QTimer::singleShot(0, w, [w] {
+        QVERIFY(w->Tb_Top->Enabled(3));
+        w->SetStopRequested(true);
+    });
+    w->WriteListFiles();
+    QVERIFY(QFile::exists(out_ + "a.txt"));
+    QVERIFY(!QFile::exists(out_ + "b.txt"));
+    QVERIFY(!w->StopRequested());
+}
+
+void TestDrivers::testResultModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("shown");   // archives named in the one result window, in order; empty: none
+    QTest::addColumn<bool>("resultFile");
+    const QStringList both{"damaged.lzh", "good.zip"};
+    QTest::newRow("every report") << 0 << both << both << false;
+    QTest::newRow("failed only") << 1 << both << QStringList{"damaged.lzh"} << false;
+    QTest::newRow("failed only, all pass") << 1 << QStringList{"good.lzh", "good.zip"} << QStringList{} << false;
+    QTest::newRow("result file") << 2 << both << QStringList{} << true;
+    QTest::newRow("one file: always shown") << 2 << QStringList{"good.zip"} << QStringList{"good.zip"} << false;
+}
+
+void TestDrivers::testResultModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, resultFile);
+    const QString results = out_ + "results";   // given without its slash, as a user may type it
+    QVERIFY(QDir().mkpath(results));
+    Settings(QStringLiteral("[ExamFile]\nExamFileMode=%1\nExamFilePath=%2\n").arg(mode).arg(results));
+    CopyFixture("lzh/level1.lzh", Files("good.lzh"));
+    CopyFixture("hostile/lzh-truncated.lzh", Files("damaged.lzh"));
+    CopyFixture("zip/deflate.zip", Files("good.zip"));
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
+    frmMain* w = frmMain::Instance();
+    SelectFiles(w, Files(), names);
+    w->TestArchives();
+
+    QCOMPARE(boxes.calls.size(), size_t(names.size() > 1 ? 1 : 0));
+    QVERIFY(!w->Tb_Top->Enabled(3));
+    QCOMPARE(logs_.size(), shown.isEmpty() ? 0 : 1);
+    if (!shown.isEmpty()) {
+        const QRegularExpression heading("【[^】]*/([^/】]+)】");
+        QStringList named;
+        for (auto m = heading.globalMatch(logs_[0]); m.hasNext();)
+            named << m.next().captured(1);
+        QCOMPARE(named, shown);
+    }
+    const QStringList written = QDir(results).entryList(QDir::Files);
+    QCOMPARE(written.size(), resultFile ? 1 : 0);
+    if (resultFile) {
+        QVERIFY2(QRegularExpression("^\\d{14}\\.txt$").match(written[0]).hasMatch(), qPrintable(written[0]));
+        const QString text = QString::fromUtf8(ReadFile(results + "/" + written[0]));
+        QVERIFY(text.contains("damaged.lzh") && text.contains("good.zip"));
+    }
+}
+
+QTEST_MAIN(TestDrivers)
+#include "tst_drivers.moc"
