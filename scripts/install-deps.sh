@@ -5,8 +5,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk libqt6svg6 breeze-icon-theme desktop-file-utils
   libarchive-dev liblhasa-dev libmspack-dev libgcab-dev libzip-dev zlib1g-dev libbz2-dev libdeflate-dev nettle-dev
-  xvfb xauth xdotool imagemagick openbox
-  jlha-utils gcab arj zip unzip mscompress genisoimage libarchive-tools p7zip-full afl++-doc
+  xvfb xauth xdotool imagemagick openbox x11-utils
+  jlha-utils gcab arj zip unzip mscompress genisoimage libarchive-tools p7zip-full python3-cryptography afl++-doc
 )
 missing=()
 for p in "${packages[@]}"; do

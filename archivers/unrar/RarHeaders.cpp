@@ -1,8 +1,11 @@
 #include "RarHeaders.h"
 
+#include "RarCrypto.h"
+
 #include "FileIo.h"
 #include "LittleEndian.h"
 
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -116,34 +119,163 @@ bool FindSignature(const Reader& r, uint64_t& off, int& version)
     return false;
 }
 
-WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
+uint64_t Align16(uint64_t n) { return (n + 15) & ~uint64_t(15); }
+
+void PutVint(std::string& out, uint64_t v)
 {
+    do {
+        uint8_t b = v & 0x7F;
+        v >>= 7;
+        out += char(v ? (b | 0x80) : b);
+    } while (v);
+}
+
+void PutLe(std::string& out, uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += char((v >> (8 * i)) & 0xFF);
+}
+
+void AddBytes(std::vector<PlainPart>& plain, std::string bytes)
+{
+    PlainPart p;
+    p.size = bytes.size();
+    p.bytes = std::move(bytes);
+    plain.push_back(std::move(p));
+}
+
+void AddData(std::vector<PlainPart>& plain, uint64_t offset, uint64_t stored, uint64_t size, int entry)
+{
+    if (size == 0)
+        return;
+    PlainPart p;
+    p.fileOffset = offset;
+    p.storedSize = stored;
+    p.size = size;
+    p.entry = entry;
+    plain.push_back(std::move(p));
+}
+
+// Header keys by salt: an archive's encrypted headers often share one, and each derivation takes time.
+class HeaderKeys3 {
+public:
+    explicit HeaderKeys3(const std::string& password) : password_(password) {}
+    const Rar3Key& get(const uint8_t salt[8])
+    {
+        for (const auto& [s, k] : keys_)
+            if (std::memcmp(s.data(), salt, 8) == 0)
+                return k;
+        keys_.emplace_back();
+        std::memcpy(keys_.back().first.data(), salt, 8);
+        DeriveRar3(password_, salt, 8, keys_.back().second);
+        return keys_.back().second;
+    }
+
+private:
+    const std::string& password_;
+    std::vector<std::pair<std::array<uint8_t, 8>, Rar3Key>> keys_;
+};
+
+// A RAR 4 header in plain form: the salt and the encryption flags of a decryptable entry removed, the packed size
+// of a stored one set to its true length (the padding is dropped on the way), the checksum made anew.
+std::string PlainFile4(const std::vector<uint8_t>& block, size_t saltAt, bool decrypt, const EntryFacts& e)
+{
+    std::string h(reinterpret_cast<const char*>(block.data()), block.size());
+    if (!decrypt)
+        return h;
+    uint32_t flags = arc::LeN(block.data() + 3, 2);
+    if (flags & 0x0400)
+        h.erase(saltAt, 8);
+    flags &= ~uint32_t(0x0404);
+    h[3] = char(flags & 0xFF);
+    h[4] = char(flags >> 8);
+    h[5] = char(h.size() & 0xFF);
+    h[6] = char(h.size() >> 8);
+    if (e.stored) {
+        for (int i = 0; i < 4; ++i)
+            h[7 + i] = char((e.unpackedSize >> (8 * i)) & 0xFF);
+        if (flags & 0x0100)
+            for (int i = 0; i < 4; ++i)
+                h[32 + i] = char((e.unpackedSize >> (32 + 8 * i)) & 0xFF);
+    }
+    const uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(h.data()) + 2, h.size() - 2);
+    h[0] = char(crc & 0xFF);
+    h[1] = char((crc >> 8) & 0xFF);
+    return h;
+}
+
+WalkResult Walk4(const Reader& r, uint64_t off, const std::string& password, Walk& w)
+{
+    std::vector<EntryFacts>& out = w.entries;
+    AddBytes(w.plain, std::string(reinterpret_cast<const char*>(kSig4), sizeof kSig4));
+    HeaderKeys3 keys(password);
+    bool hp = false;
+    bool opened = false;  // a decrypted header checked out: later damage is damage, not a wrong password
     for (;;) {
-        uint8_t head[7];
         if (off == r.size())
             return WalkResult::Ok;  // no end block: old writers stop so
-        if (!r.read(off, head, sizeof head))
-            return WalkResult::Broken;
-        uint8_t type = head[2];
-        uint32_t flags = arc::LeN(head + 3, 2);
-        uint32_t size = arc::LeN(head + 5, 2);
-        if (size < 7)
-            return WalkResult::Broken;
-        std::vector<uint8_t> block(size);
-        if (!r.read(off, block.data(), size))
-            return WalkResult::Broken;
-        if ((Crc32(block.data() + 2, size - 2) & 0xFFFF) != arc::LeN(head, 2) && type != 0x72)
-            return WalkResult::Broken;
+        std::vector<uint8_t> block;
+        uint64_t onDisk = 0;
+        if (hp) {
+            // A salt, then the header encrypted in whole blocks.
+            uint8_t salt[8], first[16];
+            if (!r.read(off, salt, 8) || !r.read(off + 8, first, 16))
+                return WalkResult::Broken;
+            const Rar3Key& key = keys.get(salt);
+            CbcDecrypt(key.key, 16, key.iv).run(first, 16);
+            // RAR 3 has no password check: a header that makes no sense is the sign of a wrong password.
+            const WalkResult bad = opened ? WalkResult::Broken : WalkResult::WrongPassword;
+            const uint32_t size = arc::LeN(first + 5, 2);
+            if (size < 7)
+                return bad;
+            onDisk = 8 + Align16(size);
+            std::vector<uint8_t> enc(size_t(Align16(size)));
+            if (!r.read(off + 8, enc.data(), enc.size()))
+                return bad;
+            CbcDecrypt(key.key, 16, key.iv).run(enc.data(), enc.size());
+            block.assign(enc.begin(), enc.begin() + size);
+            if ((Crc32(block.data() + 2, size - 2) & 0xFFFF) != arc::LeN(block.data(), 2))
+                return bad;
+            opened = true;
+        } else {
+            uint8_t head[7];
+            if (!r.read(off, head, sizeof head))
+                return WalkResult::Broken;
+            const uint32_t size = arc::LeN(head + 5, 2);
+            if (size < 7)
+                return WalkResult::Broken;
+            block.resize(size);
+            if (!r.read(off, block.data(), size))
+                return WalkResult::Broken;
+            if ((Crc32(block.data() + 2, size - 2) & 0xFFFF) != arc::LeN(head, 2) && head[2] != 0x72)
+                return WalkResult::Broken;
+            onDisk = size;
+        }
+        const uint8_t type = block[2];
+        const uint32_t flags = arc::LeN(block.data() + 3, 2);
+        const uint32_t size = uint32_t(block.size());
         uint64_t add = 0;
-        if (type == 0x73 && (flags & 0x0080))
-            return WalkResult::HeadersLocked;
-        if (type == 0x7B)
-            return WalkResult::Ok;
+        if (type == 0x73 && (flags & 0x0080)) {
+            if (password.empty())
+                return WalkResult::HeadersLocked;
+            hp = w.headersEncrypted = true;
+            std::string h(reinterpret_cast<const char*>(block.data()), block.size());
+            h[3] = char(flags & ~0x0080u & 0xFF);
+            const uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(h.data()) + 2, h.size() - 2);
+            h[0] = char(crc & 0xFF);
+            h[1] = char((crc >> 8) & 0xFF);
+            AddBytes(w.plain, std::move(h));
+            off += onDisk;
+            continue;
+        }
         if ((flags & 0x8000) || type == 0x74 || type == 0x7A) {
             if (size < 11)
                 return WalkResult::Broken;
             add = arc::LeN(block.data() + 7, 4);
         }
+        std::string plainHeader(reinterpret_cast<const char*>(block.data()), block.size());
+        int dataEntry = -1;
+        uint64_t plainData = add;
         if (type == 0x74) {
             if (size < 32)
                 return WalkResult::Broken;
@@ -157,6 +289,7 @@ WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
             e.dosTime = arc::LeN(b + 20, 4);
             e.unpackVersion = b[24];
             e.method = b[25];
+            e.stored = e.method == 0x30;
             uint32_t nameSize = arc::LeN(b + 26, 2);
             uint32_t attr = arc::LeN(b + 28, 4);
             size_t at = 32;
@@ -182,48 +315,218 @@ WalkResult Walk4(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
             e.folder = (flags & 0x00E0) == 0x00E0;
             e.encrypted = (flags & 0x0004) != 0;
             e.attributes = DosAttributes(e.hostOs == 3, attr, e.folder);
+            const size_t saltAt = at + nameSize;
+            if (flags & 0x0400) {
+                if (size < saltAt + 8)
+                    return WalkResult::Broken;  // a salt cut short
+                std::memcpy(e.crypt.salt, b + saltAt, 8);
+                e.crypt.saltSize = 8;
+            }
+            // RAR 2.9 and later encrypt with AES; the ciphers of older versions are not read.
+            const bool decryptable = e.encrypted && e.unpackVersion >= 29;
+            if (decryptable)
+                e.crypt.version = 3;
+            plainHeader = PlainFile4(block, saltAt, decryptable, e);
+            if (decryptable) {
+                dataEntry = int(out.size());
+                if (e.stored)
+                    plainData = std::min(e.unpackedSize, add);
+            }
             out.push_back(std::move(e));
         }
-        if (add > r.size() || off + size + add > r.size())
+        if (add > r.size() || off + onDisk + add > r.size())
             return WalkResult::Broken;
-        off += size + add;
+        AddBytes(w.plain, std::move(plainHeader));
+        AddData(w.plain, off + onDisk, add, plainData, dataEntry);
+        if (type == 0x7B)
+            return WalkResult::Ok;
+        off += onDisk + add;
     }
 }
 
-WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
+// The fields of a RAR 5 header body (from its type on).
+struct Body5 {
+    uint64_t type = 0, hflags = 0, extraSize = 0, dataSize = 0;
+    size_t fieldsAt = 0;  // the type's own fields
+};
+
+bool ParseBody5(Cursor& c, Body5& b)
 {
+    b.type = c.vint();
+    b.hflags = c.vint();
+    b.extraSize = (b.hflags & 0x01) ? c.vint() : 0;
+    b.dataSize = (b.hflags & 0x02) ? c.vint() : 0;
+    b.fieldsAt = c.at;
+    return c.ok && b.extraSize <= c.n - c.at;
+}
+
+// A RAR 5 file header in plain form: no encryption record; with transformed checksums no CRC and no hash record
+// either (the checksum is verified on our side); a stored entry's data size set to its true length.
+std::string PlainFile5(const uint8_t* body, size_t n, const Body5& b, const EntryFacts& e, uint64_t dataSize)
+{
+    const bool dropSums = e.crypt.tweaked;
+    std::string fields;
+    Cursor c{body, n - size_t(b.extraSize), b.fieldsAt};
+    const uint64_t fileFlags = c.vint();
+    PutVint(fields, dropSums ? fileFlags & ~uint64_t(0x04) : fileFlags);
+    PutVint(fields, c.vint());  // unpacked size
+    PutVint(fields, c.vint());  // attributes
+    if (fileFlags & 0x02)
+        PutLe(fields, c.u32(), 4);
+    if (fileFlags & 0x04) {
+        const uint32_t crc = c.u32();
+        if (!dropSums)
+            PutLe(fields, crc, 4);
+    }
+    fields.append(reinterpret_cast<const char*>(body + c.at), c.n - c.at);
+    std::string extra;
+    Cursor x{body + (n - size_t(b.extraSize)), size_t(b.extraSize)};
+    while (x.at < x.n) {
+        const size_t recAt = x.at;
+        const uint64_t recSize = x.vint();
+        const size_t recStart = x.at;
+        Cursor rec{x.p + recStart, size_t(recSize)};
+        const uint64_t recType = rec.vint();
+        x.at = recStart + size_t(recSize);
+        if (recType == 0x01 || (dropSums && recType == 0x02))
+            continue;
+        extra.append(reinterpret_cast<const char*>(x.p + recAt), x.at - recAt);
+    }
+    std::string out;
+    PutVint(out, b.type);
+    PutVint(out, (b.hflags & ~uint64_t(0x01)) | (extra.empty() ? 0 : 0x01));
+    if (!extra.empty())
+        PutVint(out, extra.size());
+    if (b.hflags & 0x02)
+        PutVint(out, dataSize);
+    out += fields;
+    out += extra;
+    std::string head;
+    PutVint(head, out.size());
+    head += out;
+    std::string block;
+    PutLe(block, Crc32(reinterpret_cast<const uint8_t*>(head.data()), head.size()), 4);
+    return block + head;
+}
+
+// Reads the encryption fields shared by the archive encryption header and the file encryption record.
+bool ReadCrypt5(Cursor& c, bool withIv, CryptInfo& crypt)
+{
+    const uint64_t version = c.vint();
+    const uint64_t flags = c.vint();
+    if (!c.ok || c.n - c.at < 1 + 16 + (withIv ? 16u : 0u) + ((flags & 0x01) ? 12u : 0u))
+        return false;  // a salt, IV or check value cut short
+    crypt.version = version == 0 ? 5 : 0;
+    crypt.lg2Count = c.p[c.at++];
+    crypt.refused = crypt.lg2Count > kRar5MaxLg2Count;
+    std::memcpy(crypt.salt, c.p + c.at, 16);
+    crypt.saltSize = 16;
+    c.at += 16;
+    if (withIv) {
+        std::memcpy(crypt.iv, c.p + c.at, 16);
+        c.at += 16;
+    }
+    if (flags & 0x01) {
+        crypt.hasCheck = true;
+        std::memcpy(crypt.check, c.p + c.at, 12);
+        c.at += 12;
+    }
+    crypt.tweaked = (flags & 0x02) != 0;
+    return true;
+}
+
+WalkResult Walk5(const Reader& r, uint64_t off, const std::string& password, Walk& w)
+{
+    std::vector<EntryFacts>& out = w.entries;
+    AddBytes(w.plain, std::string(reinterpret_cast<const char*>(kSig5), sizeof kSig5));
+    bool hp = false, hpChecked = false;
+    Rar5Key hpKey{};
     for (;;) {
         if (off == r.size())
             return WalkResult::Ok;
-        uint8_t first[4 + 3];
-        size_t firstLen = size_t(std::min<uint64_t>(sizeof first, r.size() - off));
-        if (firstLen < 5 || !r.read(off, first, firstLen))
+        std::vector<uint8_t> block;
+        uint64_t onDisk = 0;
+        size_t sizeLen = 0;
+        uint64_t headSize = 0;
+        if (hp) {
+            uint8_t iv[16], first[16];
+            if (!r.read(off, iv, 16) || !r.read(off + 16, first, 16))
+                return WalkResult::Broken;
+            CbcDecrypt(hpKey.key, 32, iv).run(first, 16);
+            // Without a check value, a header that makes no sense is the sign of a wrong password.
+            const WalkResult bad = hpChecked ? WalkResult::Broken : WalkResult::WrongPassword;
+            Cursor sizeCur{first + 4, 12};
+            headSize = sizeCur.vint();
+            if (!sizeCur.ok || headSize == 0 || headSize > kMaxHeader5)
+                return bad;
+            sizeLen = sizeCur.at;
+            const uint64_t total = 4 + sizeLen + headSize;
+            if (Align16(total) > r.size() - off - 16)
+                return bad;
+            std::vector<uint8_t> enc(size_t(Align16(total)));
+            if (!r.read(off + 16, enc.data(), enc.size()))
+                return WalkResult::Broken;
+            CbcDecrypt(hpKey.key, 32, iv).run(enc.data(), enc.size());
+            block.assign(enc.begin(), enc.begin() + total);
+            onDisk = 16 + enc.size();
+            if (Crc32(block.data() + 4, block.size() - 4) != arc::LeN(block.data(), 4))
+                return bad;
+            hpChecked = true;
+        } else {
+            uint8_t first[4 + 3];
+            size_t firstLen = size_t(std::min<uint64_t>(sizeof first, r.size() - off));
+            if (firstLen < 5 || !r.read(off, first, firstLen))
+                return WalkResult::Broken;
+            Cursor sizeCur{first + 4, firstLen - 4};
+            headSize = sizeCur.vint();
+            if (!sizeCur.ok || headSize == 0 || headSize > kMaxHeader5)
+                return WalkResult::Broken;
+            sizeLen = sizeCur.at;
+            const uint64_t total = 4 + sizeLen + headSize;
+            if (total > r.size() - off)
+                return WalkResult::Broken;
+            block.resize(size_t(total));
+            if (!r.read(off, block.data(), block.size()))
+                return WalkResult::Broken;
+            if (Crc32(block.data() + 4, block.size() - 4) != arc::LeN(block.data(), 4))
+                return WalkResult::Broken;
+            onDisk = total;
+        }
+        const uint8_t* body = block.data() + 4 + sizeLen;
+        Cursor c{body, size_t(headSize)};
+        Body5 b;
+        if (!ParseBody5(c, b))
             return WalkResult::Broken;
-        Cursor sizeCur{first + 4, firstLen - 4};
-        uint64_t headSize = sizeCur.vint();
-        if (!sizeCur.ok || headSize == 0 || headSize > kMaxHeader5)
+        const uint64_t dataSize = b.dataSize;
+        if (dataSize > r.size() - off - onDisk)
             return WalkResult::Broken;
-        size_t sizeLen = sizeCur.at;
-        uint64_t total = 4 + sizeLen + headSize;
-        if (total > r.size() - off)
-            return WalkResult::Broken;
-        std::vector<uint8_t> block(static_cast<size_t>(total));
-        if (!r.read(off, block.data(), block.size()))
-            return WalkResult::Broken;
-        if (Crc32(block.data() + 4, block.size() - 4) != arc::LeN(block.data(), 4))
-            return WalkResult::Broken;
-        Cursor c{block.data() + 4 + sizeLen, size_t(headSize)};
-        uint64_t type = c.vint();
-        uint64_t hflags = c.vint();
-        uint64_t extraSize = (hflags & 0x01) ? c.vint() : 0;
-        uint64_t dataSize = (hflags & 0x02) ? c.vint() : 0;
-        if (!c.ok || extraSize > headSize)
-            return WalkResult::Broken;
-        if (type == 4)
-            return WalkResult::HeadersLocked;
-        if (type == 5)
-            return WalkResult::Ok;
-        if (type == 2) {
+        if (b.type == 4) {
+            CryptInfo crypt;
+            if (!ReadCrypt5(c, false, crypt) || crypt.refused || crypt.version != 5)
+                return WalkResult::Broken;
+            if (password.empty())
+                return WalkResult::HeadersLocked;
+            DeriveRar5(password, crypt.salt, crypt.lg2Count, hpKey);
+            if (crypt.hasCheck) {
+                if (!Rar5CheckIntact(crypt.check))
+                    return WalkResult::Broken;
+                if (std::memcmp(crypt.check, hpKey.check, 8) != 0)
+                    return WalkResult::WrongPassword;
+                hpChecked = true;
+            }
+            hp = w.headersEncrypted = true;
+            off += onDisk;
+            continue;
+        }
+        std::string plainHeader(reinterpret_cast<const char*>(block.data()), block.size());
+        int dataEntry = -1;
+        uint64_t plainData = dataSize;
+        if (b.type == 3) {
+            // Service headers (comments, quick-open data) are left out of the plain form: nothing is read from them.
+            off += onDisk + dataSize;
+            continue;
+        }
+        if (b.type == 2) {
             EntryFacts e;
             uint64_t fileFlags = c.vint();
             e.unpackedSize = c.vint();
@@ -246,10 +549,11 @@ WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
             e.packedSize = dataSize;
             e.unpackVersion = uint32_t(comp & 0x3F);
             e.method = uint32_t((comp >> 7) & 0x07);
+            e.stored = e.method == 0;
             e.attributes = DosAttributes(e.hostOs == 1, uint32_t(attr), e.folder);
             // The extra area is the header's last extraSize bytes.
-            if (extraSize > 0) {
-                Cursor x{c.p + (c.n - size_t(extraSize)), size_t(extraSize)};
+            if (b.extraSize > 0) {
+                Cursor x{c.p + (c.n - size_t(b.extraSize)), size_t(b.extraSize)};
                 while (x.ok && x.at < x.n) {
                     uint64_t recSize = x.vint();
                     size_t recStart = x.at;
@@ -257,9 +561,11 @@ WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
                         return WalkResult::Broken;
                     Cursor rec{x.p + recStart, size_t(recSize)};
                     uint64_t recType = rec.vint();
-                    if (recType == 0x01)
+                    if (recType == 0x01) {
                         e.encrypted = true;
-                    else if (recType == 0x03) {
+                        if (!ReadCrypt5(rec, true, e.crypt))
+                            return WalkResult::Broken;
+                    } else if (recType == 0x03) {
                         uint64_t tflags = rec.vint();
                         if (tflags & 0x02)
                             e.unixTime = (tflags & 0x01) ? int64_t(rec.u32())
@@ -270,11 +576,19 @@ WalkResult Walk5(const Reader& r, uint64_t off, std::vector<EntryFacts>& out)
             }
             if (e.unixTime > 0)
                 e.dosTime = DosFromUnix(e.unixTime);
+            if (e.encrypted && e.crypt.version == 5) {
+                dataEntry = int(out.size());
+                if (e.stored)
+                    plainData = std::min(e.unpackedSize, dataSize);
+                plainHeader = PlainFile5(body, size_t(headSize), b, e, plainData);
+            }
             out.push_back(std::move(e));
         }
-        if (dataSize > r.size() - off - total)
-            return WalkResult::Broken;
-        off += total + dataSize;
+        AddBytes(w.plain, std::move(plainHeader));
+        AddData(w.plain, off + onDisk, dataSize, plainData, dataEntry);
+        if (b.type == 5)
+            return WalkResult::Ok;
+        off += onDisk + dataSize;
     }
 }
 
@@ -290,7 +604,7 @@ uint32_t DosAttributes(bool unixHost, uint32_t stored, bool folder)
     return dos;
 }
 
-Walk ReadHeaders(const std::string& path)
+Walk ReadHeaders(const std::string& path, const std::string& password)
 {
     Walk w;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -309,8 +623,14 @@ Walk ReadHeaders(const std::string& path)
     if (!FindSignature(r, off, w.version))
         w.result = WalkResult::NotRar;
     else
-        w.result = w.version == 4 ? Walk4(r, off, w.entries) : Walk5(r, off, w.entries);
+        w.result = w.version == 4 ? Walk4(r, off, password, w) : Walk5(r, off, password, w);
     ::close(fd);
+    // The plain form is needed only when something is encrypted; libarchive reads the file itself otherwise.
+    bool encrypted = w.headersEncrypted;
+    for (const EntryFacts& e : w.entries)
+        encrypted = encrypted || e.crypt.version != 0;
+    if (!encrypted)
+        w.plain.clear();
     return w;
 }
 

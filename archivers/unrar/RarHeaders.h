@@ -9,6 +9,19 @@
 
 namespace rar {
 
+// How an encrypted entry's data (or an archive's headers) are decrypted.
+struct CryptInfo {
+    int version = 0;           // 3: RAR 2.9/3.x AES-128; 5: RAR 5 AES-256; 0: a cipher we do not have
+    uint8_t salt[16] = {};
+    size_t saltSize = 0;       // RAR 3: 0 or 8; RAR 5: 16
+    uint8_t iv[16] = {};
+    int lg2Count = 0;          // RAR 5
+    bool hasCheck = false;     // RAR 5: check holds the password check value and its checksum
+    uint8_t check[12] = {};
+    bool tweaked = false;      // RAR 5: the stored checksums are transformed with the hash key
+    bool refused = false;      // a field past the format's limits (an iteration count above 2^24)
+};
+
 struct EntryFacts {
     std::string rawName;       // the stored name bytes (RAR 4: up to the NUL of a Unicode name)
     bool nameIsUtf8 = false;   // RAR 5 names
@@ -25,6 +38,19 @@ struct EntryFacts {
     uint32_t hostOs = 0;
     uint32_t unpackVersion = 0;
     uint32_t method = 0;
+    bool stored = false;       // no compression
+    CryptInfo crypt;           // when encrypted
+};
+
+// The archive as libarchive is given it when anything in it is encrypted: every header in plain form (encryption
+// records and salts removed, the encrypted headers decrypted) and the entries' data, decrypted on the way
+// (RarPlainStream). A part is either header bytes or a range of the file.
+struct PlainPart {
+    std::string bytes;         // header bytes; empty for a data part
+    uint64_t fileOffset = 0;   // data part: where the stored data begins
+    uint64_t storedSize = 0;   // data part: bytes in the file (a multiple of 16 when encrypted)
+    uint64_t size = 0;         // bytes of this part in the plain stream
+    int entry = -1;            // data part of an encrypted entry: its index; -1: copied as stored
 };
 
 enum class WalkResult {
@@ -33,15 +59,19 @@ enum class WalkResult {
     HeadersLocked,   // the headers themselves are encrypted: nothing can be listed without the password
     Broken,          // a header is damaged or cut; `entries` holds the ones before it
     CannotOpen,
+    WrongPassword,   // the headers are encrypted and the password given does not open them
 };
 
 struct Walk {
     int version = 0;  // 4 or 5
     WalkResult result = WalkResult::Ok;
     std::vector<EntryFacts> entries;
+    bool headersEncrypted = false;
+    std::vector<PlainPart> plain;  // filled when an entry or the headers are encrypted
 };
 
-Walk ReadHeaders(const std::string& path);
+// password: UTF-8, used only for encrypted headers ("" when none is known yet: HeadersLocked).
+Walk ReadHeaders(const std::string& path, const std::string& password = std::string());
 
 // Windows attribute bits from a host's attribute word: Unix hosts store a mode, which is turned into the DOS form.
 uint32_t DosAttributes(bool unixHost, uint32_t stored, bool folder);

@@ -1,18 +1,23 @@
 // unrar.so: the RAR entry walk over libarchive (RAR 4 and RAR 5). libarchive reads and unpacks the data; the
 // stored CRC, the encryption of RAR 5 entries and the DOS attributes come from our own header walk (RarHeaders).
-// libarchive cannot decrypt RAR entries, so an encrypted entry is reported in its flags and answers
-// RAR_BAD_PASSWORD when it is tested or extracted, with nothing written.
+// libarchive cannot decrypt RAR entries: an archive with encrypted entries or headers is handed to it in plain
+// form (RarPlainStream), its data decrypted by our own code with the password set. Without the password, or with
+// a wrong one, an encrypted entry answers RAR_BAD_PASSWORD and nothing is written; an archive whose headers are
+// encrypted opens, and its first header read answers RAR_BAD_PASSWORD until a password opens the headers.
 #include "ArchiverRar.h"
 #include "Backend.h"
 #include "Destination.h"
 #include "NameDecode.h"
+#include "RarCrypto.h"
 #include "RarHeaders.h"
+#include "RarPlainStream.h"
 #include "SafeWriter.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -33,15 +38,71 @@ struct RarArchive {
     rar::EntryFacts facts;
     std::string name;                       // decoded, "/" between folders
     bool pending = false;                   // a header was read and its entry not processed yet
-    std::string password;  // kept for the call's sake: libarchive cannot decrypt RAR data
+    bool locked = false;                    // the headers are encrypted and not opened yet
+    std::string password;
+    std::unique_ptr<rar::PlainStream> plain;
+    bool tweakedCrc = false;                // the entry in hand: compare the CRC in its transformed form
+    uint8_t hashKey[32] = {};
     RarProcessDataProc dataProc = nullptr;
 
     ~RarArchive()
     {
         if (reader)
             archive_read_free(reader);
+        std::fill(password.begin(), password.end(), '\0');
+        std::memset(hashKey, 0, sizeof hashKey);
     }
 };
+
+// libarchive over the file itself, or over the plain form when anything is encrypted. A RAR result.
+int StartReader(RarArchive& ar)
+{
+    ar.reader = archive_read_new();
+    if (!ar.reader)
+        return RAR_NO_MEMORY;
+    archive_read_support_format_rar(ar.reader);
+    archive_read_support_format_rar5(ar.reader);
+    int rc;
+    if (!ar.walk.plain.empty()) {
+        ar.plain = std::make_unique<rar::PlainStream>(ar.path, std::move(ar.walk.plain));
+        ar.walk.plain.clear();
+        rc = ar.plain->ok() ? ar.plain->open(ar.reader) : ARCHIVE_FATAL;
+    } else {
+        rc = archive_read_open_filename(ar.reader, ar.path.c_str(), 10240);
+    }
+    return rc == ARCHIVE_OK ? RAR_OK : RAR_BAD_ARCHIVE;
+}
+
+// Derives the key of the encrypted entry in hand and gives it to the plain stream. RAR_OK, RAR_BAD_PASSWORD (no
+// password, a cipher we do not have, a check value that does not match) or RAR_BAD_DATA (a refused field).
+int UnlockEntry(RarArchive& ar)
+{
+    const rar::CryptInfo& c = ar.facts.crypt;
+    ar.tweakedCrc = false;
+    if (c.refused)
+        return RAR_BAD_DATA;  // an iteration count past the format's limit: no work is spent on it
+    if (c.version == 0 || ar.password.empty() || !ar.plain)
+        return RAR_BAD_PASSWORD;
+    const int entry = int(ar.index) - 1;
+    if (c.version == 3) {
+        rar::Rar3Key k;
+        rar::DeriveRar3(ar.password, c.salt, c.saltSize, k);
+        ar.plain->setKey(entry, k.key, 16, k.iv);
+        std::memset(&k, 0, sizeof k);
+        return RAR_OK;
+    }
+    rar::Rar5Key k;
+    rar::DeriveRar5(ar.password, c.salt, c.lg2Count, k);
+    if (c.hasCheck && rar::Rar5CheckIntact(c.check) && std::memcmp(c.check, k.check, 8) != 0) {
+        std::memset(&k, 0, sizeof k);
+        return RAR_BAD_PASSWORD;
+    }
+    ar.plain->setKey(entry, k.key, 32, c.iv);
+    ar.tweakedCrc = c.tweaked;
+    std::memcpy(ar.hashKey, k.hashKey, 32);
+    std::memset(&k, 0, sizeof k);
+    return RAR_OK;
+}
 
 // Feeds an entry's data to a sink, counting its CRC and handing each block to the data callback.
 int ReadEntryData(RarArchive& ar, arc::DataSink* sink)
@@ -65,7 +126,7 @@ int ReadEntryData(RarArchive& ar, arc::DataSink* sink)
     }
     if (total != ar.facts.unpackedSize && !ar.facts.folder)
         return RAR_BAD_DATA;
-    if (ar.facts.hasCrc && crc != ar.facts.crc)
+    if (ar.facts.hasCrc && (ar.tweakedCrc ? rar::Rar5TweakCrc(ar.hashKey, crc) : crc) != ar.facts.crc)
         return RAR_BAD_DATA;
     return RAR_OK;
 }
@@ -194,7 +255,10 @@ BRSK_ARCHIVER_API intptr_t RAROpenArchive(RarOpenInfo* info)
         info->OpenResult = RAR_UNKNOWN_FORMAT;
         return 0;
     case rar::WalkResult::HeadersLocked:
-        info->OpenResult = RAR_BAD_PASSWORD;
+        ar->locked = true;  // the headers are read when a password is set
+        return reinterpret_cast<intptr_t>(ar.release());
+    case rar::WalkResult::WrongPassword:  // not without a password
+        info->OpenResult = RAR_BAD_ARCHIVE;
         return 0;
     case rar::WalkResult::Broken:
         if (ar->walk.entries.empty()) {
@@ -205,15 +269,8 @@ BRSK_ARCHIVER_API intptr_t RAROpenArchive(RarOpenInfo* info)
     case rar::WalkResult::Ok:
         break;
     }
-    ar->reader = archive_read_new();
-    if (!ar->reader) {
-        info->OpenResult = RAR_NO_MEMORY;
-        return 0;
-    }
-    archive_read_support_format_rar(ar->reader);
-    archive_read_support_format_rar5(ar->reader);
-    if (archive_read_open_filename(ar->reader, ar->path.c_str(), 10240) != ARCHIVE_OK) {
-        info->OpenResult = RAR_BAD_ARCHIVE;
+    if (const int rc = StartReader(*ar)) {
+        info->OpenResult = uint32_t(rc);
         return 0;
     }
     return reinterpret_cast<intptr_t>(ar.release());
@@ -225,6 +282,22 @@ BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
     if (!ar || !header)
         return RAR_BAD_CALL;
     ar->pending = false;  // reading on skips the entry in hand
+    if (ar->locked) {
+        // Encrypted headers: the walk is made again with the password; a wrong one leaves the archive locked.
+        if (ar->password.empty())
+            return RAR_BAD_PASSWORD;
+        rar::Walk walk = rar::ReadHeaders(ar->path, ar->password);
+        if (walk.result == rar::WalkResult::WrongPassword || walk.result == rar::WalkResult::HeadersLocked)
+            return RAR_BAD_PASSWORD;
+        if (walk.result == rar::WalkResult::CannotOpen)
+            return RAR_EOPEN;
+        if (walk.result == rar::WalkResult::Broken && walk.entries.empty())
+            return RAR_BAD_ARCHIVE;
+        ar->walk = std::move(walk);
+        ar->locked = false;
+        if (const int rc = StartReader(*ar))
+            return rc;
+    }
     if (ar->index >= ar->walk.entries.size())
         return ar->walk.result == rar::WalkResult::Broken ? RAR_BAD_DATA : RAR_END_ARCHIVE;
     int rc = archive_read_next_header(ar->reader, &ar->entry);
@@ -251,11 +324,14 @@ BRSK_ARCHIVER_API int RARProcessFile(intptr_t handle, int operation, const char*
         return RAR_BAD_CALL;
     if (ar->mode != RAR_OPEN_EXTRACT)
         return RAR_BAD_CALL;
-    if (ar->facts.encrypted)
-        return RAR_BAD_PASSWORD;  // libarchive cannot decrypt RAR data: nothing is written
-    if (operation == RAR_TEST)
-        return ar->facts.folder ? RAR_OK : ReadEntryData(*ar, nullptr);
-    return Extract(*ar, destFolder, destName);
+    ar->tweakedCrc = false;
+    if (ar->facts.encrypted && !ar->facts.folder)
+        if (const int rc = UnlockEntry(*ar))
+            return rc;  // nothing is written
+    const int rc = operation == RAR_TEST ? (ar->facts.folder ? RAR_OK : ReadEntryData(*ar, nullptr))
+                                         : Extract(*ar, destFolder, destName);
+    // Without a check value a wrong password shows only as data that does not match its checksum.
+    return rc == RAR_BAD_DATA && ar->facts.encrypted ? RAR_BAD_PASSWORD : rc;
 }
 
 BRSK_ARCHIVER_API void RARSetPassword(intptr_t handle, const char* password)

@@ -1,4 +1,5 @@
 #include "engine/operations/MainMdl.h"
+#include "engine/windows/SmallWindows.h"
 #include "mainwindow/WindowedStart.h"
 #include "services/IniAccess.h"
 
@@ -48,6 +49,7 @@ void CloseWindowsOnTerminate(QApplication& app)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    SmallWindows::Register();
     WindowedStart::Register();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();   // the program's own path

@@ -2,12 +2,12 @@
 #include "mainwindow/frmMain.h"
 
 #include "engine/commands/CallBackProcMdl.h"
+#include "engine/commands/ProgressWindow.h"
 #include "engine/commands/ResponseFile.h"
 #include "engine/detect/ArcType.h"
 #include "engine/detect/FileFacts.h"
 #include "engine/operations/MainMdl.h"
 #include "engine/operations/Operations.h"
-#include "engine/windows/frmProgbar.h"
 #include "forms/DirList.h"
 #include "forms/FileList.h"
 #include "forms/ListView.h"
@@ -43,11 +43,11 @@ public:
     explicit ProgressRun(QWidget& window) : window_(window)
     {
         window_.setEnabled(false);
-        frmProgbar::Instance()->show();
+        ProgressWindow::Current().Show();
     }
     ~ProgressRun()
     {
-        frmProgbar::Unload();
+        ProgressWindow::Current().Unload();
         window_.setEnabled(true);
     }
     ProgressRun(const ProgressRun&) = delete;
@@ -67,7 +67,7 @@ bool ExtractOne(const QString& file, int32_t type, const QString& outDir)
     CallBackProcMdl::SetProgressLabel(8, outDir);
     CallBackProcMdl::SetCallbackFileType(type);
     // The abort question may have closed the window; its handle is asked for anew each time.
-    const QString error = ClassMdl::ExtractWholeArchive(file, frmProgbar::Instance()->hWnd(), outDir, type);
+    const QString error = ClassMdl::ExtractWholeArchive(file, ProgressWindow::Current().Handle(), outDir, type);
     if (!Extractable(type) || !error.isEmpty())
         return false;
     // A join answers nothing of its own, and a failed one leaves no joined file behind.

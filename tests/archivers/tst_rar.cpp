@@ -1,5 +1,5 @@
 // The RAR interface over generated RAR 4 and RAR 5 archives: header fields, extraction through the safe writer,
-// the data callback, tests with a wrong CRC, and encrypted entries that are reported but never written.
+// the data callback, tests with a wrong CRC, and encrypted entries that no password opens, never written.
 #include "RarApi.h"
 #include "TestFiles.h"
 
@@ -317,8 +317,6 @@ private slots:
         QTest::newRow("missing") << QByteArray("/nonexistent/x.rar") << uint32_t(RAR_EOPEN);
         QTest::newRow("not-rar") << QByteArray(BRSK_FIXTURES_DIR "/make-rar.sh") << uint32_t(RAR_UNKNOWN_FORMAT);
         QTest::newRow("folder") << QByteArray(BRSK_FIXTURES_DIR) << uint32_t(RAR_EOPEN);
-        QTest::newRow("headers-encrypted-4") << RarFixture("locked4.rar") << uint32_t(RAR_BAD_PASSWORD);
-        QTest::newRow("headers-encrypted-5") << RarFixture("locked5.rar") << uint32_t(RAR_BAD_PASSWORD);
     }
 
     void openResults()

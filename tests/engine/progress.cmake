@@ -1,2 +1,2 @@
 include(${CMAKE_CURRENT_LIST_DIR}/engine_helpers.cmake)
-brsk_add_engine_test(tst_progress)
+brsk_add_engine_test(tst_progress WINDOWS)

@@ -1,3 +1,4 @@
+#include "engine/windows/SmallWindows.h"
 #include "engine/commands/CallBackProcMdl.h"
 #include "engine/operations/MainMdl.h"
 #include "engine/windows/frmProgbar.h"
@@ -23,6 +24,7 @@
 class TstDropMode : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { SmallWindows::Register(); }
     void init();
     void cleanup();
     void extractsEveryFile();

@@ -1,3 +1,4 @@
+#include "engine/windows/SmallWindows.h"
 #include "engine/detect/ArcType.h"
 #include "engine/commands/CallBackProcMdl.h"
 #include "engine/commands/ClsArcCmd.h"
@@ -23,6 +24,7 @@
 class TstOperations : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { SmallWindows::Register(); }
     void init();
     void cleanup() { frmProgbar::Unload(); }
     void listToFile_data();
@@ -37,6 +39,8 @@ private slots:
     void extractMatching();
     void zipPasswordAskedWithTheDialog_data();
     void zipPasswordAskedWithTheDialog();
+    void rarPasswordReachesTheLibrary_data();
+    void rarPasswordReachesTheLibrary();
     void entryCount();
     void joinOwnerBySetting_data();
     void joinOwnerBySetting();
@@ -299,6 +303,44 @@ void TstOperations::zipPasswordAskedWithTheDialog()
     QCOMPARE(asked.size(), 2);
     QVERIFY(!QFileInfo::exists(skipped + "hello.txt"));
     CallBackProcMdl::SetCallbackFileType(0);
+}
+
+void TstOperations::rarPasswordReachesTheLibrary_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("box");       // "" when none is shown
+    QTest::addColumn<QString>("written");   // a file that must exist afterwards, "" for none
+    QTest::newRow("entries") << "secret5.rar" << "pässwörd" << "" << "big.txt";
+    QTest::newRow("encrypted headers") << "lockedpw4.rar" << "pässwörd" << "" << "hello.txt";
+    QTest::newRow("wrong") << "secret4.rar" << "wrong" << "パスワードが間違っています。" << "";
+    QTest::newRow("headers, wrong") << "lockedpw5.rar" << "wrong" << "パスワードが間違っています。" << "";
+}
+
+void TstOperations::rarPasswordReachesTheLibrary()
+{
+    // The real Unrar library with the generator's encrypted archives.
+    QFETCH(QString, fixture);
+    QFETCH(QString, typed);
+    QFETCH(QString, box);
+    QFETCH(QString, written);
+    qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+    platform::MessageBoxRecorder boxes;
+    int asked = 0;
+    MainMdl::SetInputDialogHook([&](const QString&, const QString&, bool, const QString&) -> std::optional<QString> {
+        ++asked;
+        return typed;
+    });
+    const QString out = dir_.path() + "/rar-" + typed + "-" + fixture + "/";
+    ClassMdl::ExtractWholeArchive(QStringLiteral(BRSK_FIXTURES_DIR "/rar/") + fixture, 0, out, ArcTypeRar);
+    QCOMPARE(asked, 1);
+    QCOMPARE(boxes.calls.size(), size_t(box.isEmpty() ? 0 : 1));
+    if (!box.isEmpty())
+        QCOMPARE(boxes.calls[0].text, box);
+    if (!written.isEmpty())
+        QVERIFY(QFileInfo::exists(out + written));
+    else
+        QVERIFY(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TstOperations::entryCount()

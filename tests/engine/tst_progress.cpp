@@ -1,7 +1,8 @@
+#include "engine/windows/SmallWindows.h"
 #include "engine/commands/CallBackProcMdl.h"
 #include "engine/commands/ClsArcCmd.h"
 #include "engine/operations/MainMdl.h"
-#include "engine/windows/ProgbarMdl.h"
+#include "engine/commands/ProgbarMdl.h"
 #include "engine/windows/frmDialog.h"
 #include "engine/windows/frmLog.h"
 #include "engine/windows/frmProgbar.h"
@@ -26,6 +27,7 @@
 class TstProgress : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { SmallWindows::Register(); }
     void init();
     void cleanup();
     void callbackAnswers_data();

@@ -3,6 +3,7 @@
 #include "DriverTestSupport.h"
 #include "TestDesktop.h"
 
+#include "engine/windows/SmallWindows.h"
 #include "engine/commands/ResponseFile.h"
 #include "engine/operations/Operations.h"
 #include "forms/ListView.h"
@@ -97,6 +98,7 @@ private:
 
 void TestContentsList::initTestCase()
 {
+    SmallWindows::Register();
     TestDesktop::UseOnlyTestApplications(tmp_.path() + "/sysdata",
                                          {{"text/plain", "brsk-viewer %f"}, {"application/octet-stream", "brsk-hex %f"},
                                           {"text/x-log", "brsk-viewer %f"}});

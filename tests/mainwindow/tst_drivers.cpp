@@ -5,6 +5,7 @@
 #include "TestDesktop.h"
 #include "TestSettings.h"
 
+#include "engine/windows/SmallWindows.h"
 #include "engine/commands/CallBackProcMdl.h"
 #include "engine/operations/MainMdl.h"
 #include "engine/windows/frmProgbar.h"
@@ -63,6 +64,7 @@ private:
 
 void TestDrivers::initTestCase()
 {
+    SmallWindows::Register();
     TestDesktop::UseOnlyTestApplications(tmp_.path() + "/sysdata", {{"inode/directory", "brsk-files %U"}});
     platform::SetLaunchRecorder([this](const LaunchRequest& r) {
         launched_ << r;

@@ -1,14 +1,13 @@
 #include "engine/commands/CallBackProcMdl.h"
 
 #include "engine/operations/ExtractRunner.h"
-#include "engine/windows/ProgbarMdl.h"
-#include "engine/windows/frmProgbar.h"
+#include "engine/commands/ProgbarMdl.h"
+#include "engine/commands/ProgressWindow.h"
 #include "platform/ArchiverLoader.h"
 #include "platform/LibraryFieldText.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QLabel>
 
 #include <algorithm>
 #include <cstring>
@@ -105,7 +104,7 @@ void SetProgressLabel(int16_t index, const QString& text)
 {
     if (index < 0 || index > 9)
         return;
-    frmProgbar::Instance()->Lb[static_cast<size_t>(index)]->setText(text);
+    ProgressWindow::Current().SetLabel(index, text);
 }
 
 int PasswordPrompt(intptr_t, const char*, char* buf, uint32_t bufSize)

@@ -5,7 +5,7 @@
 #include "ArchiverRar.h"
 #include "engine/detect/ArcProbe.h"
 #include "engine/commands/CallBackProcMdl.h"
-#include "engine/windows/ProgbarMdl.h"
+#include "engine/commands/ProgbarMdl.h"
 #include "engine/commands/RarAceArchives.h"
 #include "platform/LibraryFieldText.h"
 #include "platform/WindowHandle.h"
@@ -73,7 +73,11 @@ int32_t ClsArcCmd::IsRarPass(int32_t iMode)
         return archive.openResult();
     const bool lookAtFlags = iMode < 1 || iMode > 2;
     bool encryptedSeen = false;
-    while (archive.readHeader() == 0) {
+    int read = archive.readHeader();
+    // Encrypted headers: the first header cannot be read without the password.
+    if (read == RAR_BAD_PASSWORD)
+        return 2;
+    for (; read == 0; read = archive.readHeader()) {
         const bool encrypted = (archive.header().Flags & RAR_ENTRY_ENCRYPTED) != 0;
         encryptedSeen = encryptedSeen || encrypted;
         if (lookAtFlags) {
@@ -102,6 +106,8 @@ bool ClsArcCmd::testRarPassword(const QString& password)
     const QByteArray pw = password.toUtf8();
     int read = archive.readHeader();
     api.setPassword(archive.handle(), pw.constData());
+    if (read == RAR_BAD_PASSWORD)
+        read = archive.readHeader();  // encrypted headers open with the password
     while (read == 0) {
         if (api.processFile(archive.handle(), RAR_TEST, "", "") != 0)
             return false;
@@ -134,6 +140,8 @@ void ClsArcCmd::CommandUnrar(const QString& strPassWord)
             return;
         }
         api.setPassword(archive.handle(), strPassWord.toUtf8().constData());
+        if (read == RAR_BAD_PASSWORD)
+            read = archive.readHeader();
     }
 
     // The library places each entry under the output folder by its own name through its safe writer; no

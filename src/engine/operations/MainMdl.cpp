@@ -5,8 +5,7 @@
 #include "engine/operations/ExtractRunner.h"
 #include "engine/detect/FileFacts.h"
 #include "engine/operations/Operations.h"
-#include "engine/windows/frmLog.h"
-#include "engine/windows/frmProgbar.h"
+#include "engine/commands/ProgressWindow.h"
 #include "platform/FolderSlash.h"
 #include "resources/Version.h"
 #include "services/FileSystem.h"
@@ -81,7 +80,7 @@ bool Main(const QStringList& commandLine)
         RunDropMode(arguments);
         g_dropFileCollection.clear();
         FuncMdl::ShowMessage(QStringLiteral("処理が終了しました。"), 64, kTitle);
-        frmProgbar::Unload();
+        ProgressWindow::Current().Unload();
         return anyWindowVisible();
     }
     FuncMdl::TraceLog(QStringLiteral("各フォームの初期化開始"));
@@ -94,7 +93,7 @@ bool Main(const QStringList& commandLine)
         if (g_versionLoader)
             version = g_versionLoader();
         FuncMdl::TraceLog(QStringLiteral("frmLog初期化開始"));
-        log = std::make_unique<frmLog>();
+        log = LoadResultWindow();
         FuncMdl::TraceLog(QStringLiteral("frmSetting初期化開始"));
         if (g_settingsLoader)
             settings = g_settingsLoader();
@@ -110,10 +109,9 @@ bool Main(const QStringList& commandLine)
 
 void RunDropMode(const QStringList& arguments)
 {
-    frmProgbar* progress = frmProgbar::Instance();
-    progress->setWindowTitle(QStringLiteral("ファイルをリスティング中です..."));
-    progress->show();
-    progress->repaint();
+    ProgressWindow& progress = ProgressWindow::Current();
+    progress.SetCaption(QStringLiteral("ファイルをリスティング中です..."));
+    progress.Show();
 
     QStringList files;
     ExpandDropArguments(arguments, files);
@@ -136,8 +134,7 @@ void RunDropMode(const QStringList& arguments)
         }
     }
 
-    progress = frmProgbar::Instance();
-    progress->setWindowTitle(QStringLiteral("処理状況"));
+    progress.SetCaption(QStringLiteral("処理状況"));
     CallBackProcMdl::SetProgressLabel(8, outDir);
 
     QString report;
@@ -153,7 +150,7 @@ void RunDropMode(const QStringList& arguments)
         // Families that report no progress would otherwise show the previous archive's last entry.
         CallBackProcMdl::SetProgressLabel(7, QString());
         // The window may have been closed by the abort question; its handle is asked for anew each time.
-        const intptr_t hWnd = frmProgbar::Instance()->hWnd();
+        const intptr_t hWnd = ProgressWindow::Current().Handle();
         int32_t type = ClassMdl::GetSplitType(file);
         if (type == 0)
             type = ClassMdl::GetArcType(file, 0, 131072);
@@ -186,10 +183,10 @@ void RunDropMode(const QStringList& arguments)
     if ((mode == 1 || mode == 3) && GetOpenDropFolder() == 1) {
         // The launcher takes the path itself (no command line is parsed), so it is not quoted.
         const QString folder = outDir.size() > 1 ? outDir.chopped(1) : outDir;
-        FuncMdl::ShellOpenFile(folder, frmProgbar::Instance()->hWnd());
+        FuncMdl::ShellOpenFile(folder, ProgressWindow::Current().Handle());
     }
     else if (mode == 2)
-        ShowLogWindow(report, frmProgbar::Instance()->hWnd());
+        ShowLogWindow(report, ProgressWindow::Current().Handle());
 }
 
 void ExpandDropArguments(const QStringList& arguments, QStringList& files)
@@ -238,7 +235,7 @@ QString dropOutputPath(const QStringList& arguments)
     // A platform without the folder answers "" here, never the root that "" plus "/" would name.
     case 0: return withSlash(ClassMdl::GetDesktopFolder(false));
     case 1: return withSlash(ClassMdl::GetMyDocumentsFolder(false));
-    case 2: return ClassMdl::BrowseForFolder(frmProgbar::Instance()->hWnd(), QStringLiteral("解凍先を指定してください。"));
+    case 2: return ClassMdl::BrowseForFolder(ProgressWindow::Current().Handle(), QStringLiteral("解凍先を指定してください。"));
     case 3: {
         if (arguments.isEmpty())
             return QString();

@@ -52,4 +52,16 @@ using InputDialogHook =
 void SetInputDialogHook(InputDialogHook hook);
 void SetLogWindowHook(std::function<void(const QString& text)> hook);
 
+// The small windows behind the input dialog and the result window, registered by the windows library
+// (SmallWindows::Register). Without them the input dialog answers Cancel and the result window shows nothing, so
+// that the engine builds and runs without any window of its own.
+struct SmallWindows {
+    // Modal; its OK button sets the answer (SetDialogInputText).
+    std::function<void(const QString& title, const QString& prompt, bool showMask, const QString& defaultText)> input;
+    std::function<void(const QString& text, intptr_t owner)> result;   // modal
+    StartupWindowLoader resultLoader;   // the result window, made once at the windowed start
+};
+void SetSmallWindows(SmallWindows windows);
+std::unique_ptr<QWidget> LoadResultWindow();   // nullptr without the windows library
+
 }

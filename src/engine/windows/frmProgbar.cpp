@@ -3,7 +3,7 @@
 #include "engine/commands/CallBackProcMdl.h"
 #include "platform/WindowHandle.h"
 #include "engine/operations/MainMdl.h"
-#include "engine/windows/ProgbarMdl.h"
+#include "engine/commands/ProgbarMdl.h"
 #include "services/IniAccess.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "engine/windows/ProgbarMdl.h"
+#include "engine/commands/ProgbarMdl.h"
 
 #include <QFontDatabase>
 #include <QProgressBar>

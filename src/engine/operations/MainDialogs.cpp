@@ -1,19 +1,15 @@
+// The input dialog and the result window as the engine calls them: the test hooks first, then the windows the
+// windows library registered, else nothing shown.
 #include "engine/operations/MainMdl.h"
 
-#include "engine/windows/frmDialog.h"
-#include "engine/windows/frmLog.h"
-#include "platform/WindowHandle.h"
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QWidget>
 
 namespace MainMdl {
 namespace {
 QString g_dialogInputText;
 InputDialogHook g_inputHook;
 std::function<void(const QString&)> g_logHook;
+SmallWindows g_windows;
 }
 
 QString ShowInputDialog(const QString& title, const QString& prompt, bool showMask, const QString& defaultText)
@@ -22,15 +18,9 @@ QString ShowInputDialog(const QString& title, const QString& prompt, bool showMa
     if (g_inputHook) {
         if (const std::optional<QString> answer = g_inputHook(title, prompt, showMask, defaultText))
             g_dialogInputText = *answer;
-        return GetDialogInputText();
+    } else if (g_windows.input) {
+        g_windows.input(title, prompt, showMask, defaultText);
     }
-    frmDialog dialog;
-    dialog.Label1->setText(prompt);
-    dialog.setWindowTitle(title);
-    dialog.Check1->setVisible(showMask);
-    dialog.Text1->setText(defaultText);
-    dialog.Text1->setSelection(0, static_cast<int>(defaultText.size()));
-    dialog.exec();
     return GetDialogInputText();
 }
 
@@ -39,17 +29,20 @@ void SetDialogInputText(const QString& text) { g_dialogInputText = text; }
 
 void ShowLogWindow(const QString& text, intptr_t owner)
 {
-    if (g_logHook) {
+    if (g_logHook)
         g_logHook(text);
-        return;
-    }
-    frmLog window(platform::WindowFromHandle(owner));
-    window.Text1->setPlainText(text);
-    window.setModal(true);
-    window.exec();
+    else if (g_windows.result)
+        g_windows.result(text, owner);
 }
 
 void SetInputDialogHook(InputDialogHook hook) { g_inputHook = std::move(hook); }
 void SetLogWindowHook(std::function<void(const QString&)> hook) { g_logHook = std::move(hook); }
+
+void SetSmallWindows(SmallWindows windows) { g_windows = std::move(windows); }
+
+std::unique_ptr<QWidget> LoadResultWindow()
+{
+    return g_windows.resultLoader ? g_windows.resultLoader() : nullptr;
+}
 
 }
