@@ -382,8 +382,14 @@ int Job::extract()
             note(ARC_ERR_UNSAFE_PATH);
             continue;
         }
-        if (parts.empty())
-            continue; // the output folder itself ("/", "./")
+        if (parts.empty()) {
+            if (e.kind == EntryKind::Directory)
+                continue; // the output folder itself ("/", "./")
+            // A file without a name has nowhere to go: its own error, and the entries after it still extract.
+            reportLine("エラー", "(名前なし)", ARC_ERR_BROKEN_HEADER);
+            note(ARC_ERR_BROKEN_HEADER);
+            continue;
+        }
         if (!req_.keepFolders) {
             if (e.kind == EntryKind::Directory)
                 continue;
