@@ -47,6 +47,7 @@ void SelectRows(frmMain* w, const QStringList& texts)
 {
     for (int i = 1; i <= w->ListView1->ListItemsCount(); ++i)
         w->ListView1->SetItemSelected(i, false);
+    QVERIFY2(Row(w, texts.first()) > 0, qPrintable(texts.first()));
     w->ListView1->SetSelectedItem(Row(w, texts.first()));
     for (const QString& text : texts) {
         QVERIFY2(Row(w, text) > 0, qPrintable(text));
@@ -258,6 +259,8 @@ void TestContentsList::renameInPlace_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("LZH") << "lzh/level1.lzh" << "hallo welt.txt" << false << "";
     QTest::newRow("LZH, empty name") << "lzh/level1.lzh" << "" << true << "";
+    // The library refuses to rewrite a damaged archive: the row keeps its old name.
+    QTest::newRow("LZH, damaged") << "hostile/lzh-truncated.lzh" << "hallo.txt" << true << "";
     QTest::newRow("ZIP: refused") << "zip/deflate.zip" << "hallo.txt" << true
                                   << "LHA,BZA,GZA書庫以外での名前の変更はサポートされていません";
 }
@@ -271,7 +274,9 @@ void TestContentsList::renameInPlace()
     const QString name = FuncMdl::GetFileNameOnly(fixture);
     frmMain* w = ShowArchive(fixture, name);
     const QStringList before = Rows(w);
-    SelectRows(w, {"hello.txt"});
+    QVERIFY(!before.isEmpty());
+    const QString old = before.first();
+    SelectRows(w, {old});
     platform::MessageBoxRecorder boxes;
     bool cancel = false;
     w->ListView1_AfterLabelEdit(cancel, newText);
@@ -284,14 +289,14 @@ void TestContentsList::renameInPlace()
     }
     QStringList expected = before;
     if (!cancelled)
-        expected.replace(expected.indexOf("hello.txt"), newText);
+        expected.replace(0, newText);
     QCOMPARE(Relisted(w, Files(name)), expected);
     if (cancelled)
         return;
     // The renamed entry still holds its data.
     SelectRows(w, {newText});
     w->ExtractArchiveEntries(out_, newText);
-    QCOMPARE(ReadFile(out_ + newText), ReadFile(Fixture("lzh/src/hello.txt")));
+    QCOMPARE(ReadFile(out_ + newText), ReadFile(Fixture("lzh/src/" + old)));
 }
 
 void TestContentsList::openEntryThroughWorkFolder_data()
