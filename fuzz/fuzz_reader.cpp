@@ -13,6 +13,10 @@ static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
 #include "TarReader.h"
 static std::unique_ptr<arc::Reader> Make() { return tar::MakeReader(); }
 static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
+#elif defined(BRSK_FUZZ_ARJ)
+#include "ArjReader.h"
+static std::unique_ptr<arc::Reader> Make() { return arj::MakeReader(); }
+static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
 #else
 #include "ZipReader.h"
 static std::unique_ptr<arc::Reader> Make() { return zipr::MakeReader(); }
@@ -48,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto reader = Make();
     arc::Request req;
     req.skipBroken = size & 1;
+    req.password = (size & 2) ? "pw" : ""; // readers of garbled or encrypted data take the other road too
     reader->configure(req);
     if (reader->open(path) == ARC_OK) {
         for (int i = 0; i < 10000; ++i) {

@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk
   libarchive-dev liblhasa-dev libmspack-dev libgcab-dev libzip-dev zlib1g-dev libbz2-dev libdeflate-dev nettle-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick openbox
   jlha-utils gcab arj zip unzip mscompress genisoimage libarchive-tools p7zip-full python3-cryptography afl++-doc
 )
 missing=()

@@ -58,18 +58,7 @@ int Create(arc::Job& job)
 
 int Dispatch(arc::Job& job)
 {
-    switch (job.request().op) {
-    case arc::Op::Extract:
-        return job.extract();
-    case arc::Op::List:
-        return job.list();
-    case arc::Op::Test:
-        return job.test();
-    case arc::Op::Other:
-        return Create(job);
-    default:
-        return ARC_ERR_COMMAND;
-    }
+    return job.request().op == arc::Op::Other ? Create(job) : arc::DispatchByOp(job);
 }
 
 const arc::Library kCab32 = {

@@ -77,6 +77,7 @@ const char* ReasonText(int error)
     case ARC_ERR_COMMAND: return "コマンドが正しくありません";
     case ARC_ERR_STOPPED: return "中断されました";
     case ARC_ERR_RESPONSE_FILE: return "レスポンスファイルを読めません";
+    case ARC_ERR_MISSING_DATA: return "分割書庫の巻が欠けています";
     case ARC_ERR_UNSAFE_PATH: return "出力先の外を指すため書き込みません";
     case ARC_ERR_FILE_NOT_FOUND: return "該当するファイルがありません";
     default: return "エラー";
@@ -372,13 +373,23 @@ int Job::extract()
             reportLine("スキップ", shown + "  (特殊ファイルは作りません)");
             continue;
         }
+        if (!req_.allAttributes && (e.dosAttributes & 0x06)) {
+            reportLine("スキップ", shown + "  (隠しファイルまたはシステムファイルです)");
+            continue;
+        }
         if (!SplitEntryPath(e.path, lib_.backslashSeparates, parts)) {
             reportLine("拒否", shown, ARC_ERR_UNSAFE_PATH);
             note(ARC_ERR_UNSAFE_PATH);
             continue;
         }
-        if (parts.empty())
-            continue; // the output folder itself ("/", "./")
+        if (parts.empty()) {
+            if (e.kind == EntryKind::Directory)
+                continue; // the output folder itself ("/", "./")
+            // A file without a name has nowhere to go: its own error, and the entries after it still extract.
+            reportLine("エラー", "(名前なし)", ARC_ERR_BROKEN_HEADER);
+            note(ARC_ERR_BROKEN_HEADER);
+            continue;
+        }
         if (!req_.keepFolders) {
             if (e.kind == EntryKind::Directory)
                 continue;
@@ -436,6 +447,7 @@ int Job::extract()
         case Skip::Exists: reportLine("スキップ", shown + "  (既にあります)"); break;
         case Skip::NotNewer: reportLine("スキップ", shown + "  (既存のファイルの方が新しいか同じです)"); break;
         case Skip::ReadOnly: reportLine("スキップ", shown + "  (既存のファイルは読み取り専用です)"); break;
+        case Skip::Missing: reportLine("スキップ", shown + "  (展開先にないファイルです)"); break;
         }
     }
     if (!matcher.matchesAll() && !matcher.allNamesUsed()) {
@@ -628,6 +640,16 @@ int Job::list()
                    .right(Ratio(RatioPerMille(totalPacked, totalSize)), 6)
                    .last(" " + std::to_string(count) + " 個のファイル").text();
     return result;
+}
+
+int DispatchByOp(Job& job)
+{
+    switch (job.request().op) {
+    case Op::Extract: return job.extract();
+    case Op::List: return job.list();
+    case Op::Test: return job.test();
+    default: return ARC_ERR_COMMAND;
+    }
 }
 
 int RunCommand(const Library& lib, intptr_t hwnd, const char* cmdLine, char* out, uint32_t outSize)

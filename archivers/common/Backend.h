@@ -146,6 +146,9 @@ private:
     uint64_t total_ = 0;
 };
 
+// The dispatch of a library that has only the common commands: extract, list or test by the request's op.
+int DispatchByOp(Job& job);
+
 // Implementations behind the exported entry points.
 int RunCommand(const Library& lib, intptr_t hwnd, const char* cmdLine, char* out, uint32_t outSize);
 int CheckArchive(const Library& lib, const char* path, int mode);

@@ -119,7 +119,7 @@ int ParseCommandLine(std::string_view cmdLine, std::span<const CommandRule> comm
     std::vector<std::string> pending;
     for (Token& t : Tokenize(cmdLine)) {
         if (IsSwitch(t)) {
-            if (!letterCommand && !haveCommand) {
+            if (!haveCommand) {
                 if (const CommandRule* c = FindCommand(commands, t.text)) {
                     TakeCommand(*c, req);
                     haveCommand = true;

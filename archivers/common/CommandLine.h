@@ -23,7 +23,7 @@ std::vector<Token> Tokenize(std::string_view cmdLine);
 bool ReadResponseFile(const std::string& path, std::vector<std::string>& names);
 
 enum class Op { None, Extract, List, Test, Other };
-enum class Overwrite { Always, Never, IfNewer };
+enum class Overwrite { Always, Never, IfNewer, ExistingOnly };
 
 // What one command line asks for. The switch tables fill it; the command runner reads it.
 struct Request {
@@ -38,6 +38,8 @@ struct Request {
     bool quiet = false;            // shortest report
     bool fullPathMatch = false;    // names without "/" still match the whole entry path
     std::string value;             // the argument of a value switch (the new name of a rename, ...)
+    std::string password;          // given on the command line
+    bool allAttributes = true;     // false: entries marked hidden or system are not extracted
     std::string archive;
     std::string outDir;            // "" when none was given
     std::vector<std::string> names; // entry names and patterns, response files expanded
@@ -60,8 +62,8 @@ struct CommandRule {
 };
 
 // Grammar of the libraries: [switches] command [switches] archive [output folder/] [names...]; switches may
-// stand anywhere. letterCommand: the command is the first plain word ("x"); otherwise it is written like a switch
-// ("-x"). The output folder is the first token after the archive when it ends in "/" and the command extracts.
+// stand anywhere. letterCommand: the command is the first plain word ("x") or, where the table has one written
+// so, a switch-like word ("-t"); otherwise it is written like a switch ("-x"). The output folder is the first token after the archive when it ends in "/" and the command extracts.
 // Answers 0, ARC_ERR_COMMAND (unknown switch or command, no archive) or ARC_ERR_RESPONSE_FILE.
 int ParseCommandLine(std::string_view cmdLine, std::span<const CommandRule> commands,
                      std::span<const SwitchRule> switches, bool letterCommand, Request& req);

@@ -157,6 +157,15 @@ std::string DecodeName(std::string_view raw, bool markedUtf8)
     return out;
 }
 
+std::string DecodePath(std::string_view raw, bool markedUtf8)
+{
+    std::string path = DecodeName(raw, markedUtf8);
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
 bool EncodeCp932(std::string_view utf8, std::string& out)
 {
     thread_local Converter toCp932("CP932", "UTF-8");

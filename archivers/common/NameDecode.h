@@ -13,6 +13,10 @@ bool IsValidUtf8(std::string_view s);
 // raw bytes (a CP932 trail byte may be 0x5C).
 std::string DecodeName(std::string_view raw, bool markedUtf8 = false);
 
+// A stored path: DecodeName, then "\" taken as a folder separator ("/"). Decoding first is what keeps a CP932
+// trail byte 0x5C inside its character.
+std::string DecodePath(std::string_view raw, bool markedUtf8 = false);
+
 // The CP932 form of a UTF-8 name. False when a character has none (or CP932 is not available); out is then
 // incomplete.
 bool EncodeCp932(std::string_view utf8, std::string& out);

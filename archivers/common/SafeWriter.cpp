@@ -113,8 +113,13 @@ int SafeWriter::decide(int dirFd, const std::string& name, const WriteFacts* fac
 {
     skip = Skip::None;
     struct stat st;
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? ARC_OK : ARC_ERR_WRITE;
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return ARC_ERR_WRITE;
+        if (policy_.overwrite == Overwrite::ExistingOnly)
+            skip = Skip::Missing;
+        return ARC_OK;
+    }
     if (S_ISDIR(st.st_mode))
         return ARC_ERR_WRITE; // a folder stands where the entry would go; it is never replaced
     switch (policy_.overwrite) {
@@ -128,6 +133,7 @@ int SafeWriter::decide(int dirFd, const std::string& name, const WriteFacts* fac
         }
         break;
     case Overwrite::Always:
+    case Overwrite::ExistingOnly:
         break;
     }
     if (!policy_.overwriteReadOnly && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))

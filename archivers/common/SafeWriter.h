@@ -41,7 +41,7 @@ struct WritePolicy {
 };
 
 // Why an entry was not written although nothing failed.
-enum class Skip { None, Exists, NotNewer, ReadOnly };
+enum class Skip { None, Exists, NotNewer, ReadOnly, Missing };
 
 // Splits an entry path into the parts below the output folder: leading "/", drive letters ("C:"), empty and "."
 // parts are dropped. False when a ".." part would leave the folder (the path is then refused as a whole).

@@ -69,6 +69,7 @@ bool IsWorkFileName(std::string_view name)
 int WorkFile::create(int dirFd)
 {
     discard();
+    tmpName_.clear();
     dirFd_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     if (dirFd_ < 0)
         return ARC_ERR_WRITE;
@@ -126,21 +127,26 @@ void WorkFile::setTime(int64_t mtime)
     ::futimens(fd_, ts); // a file system without time stamps is no reason to lose the data
 }
 
-void WorkFile::discard()
+bool WorkFile::discard()
 {
+    const int saved = errno;
     if (fd_ >= 0) {
-        CloseKeepErrno(fd_);
+        ::close(fd_);
         fd_ = -1;
     }
+    bool gone = true;
     if (!tmpName_.empty()) {
-        ::unlinkat(dirFd_, tmpName_.c_str(), 0);
-        tmpName_.clear();
+        gone = ::unlinkat(dirFd_, tmpName_.c_str(), 0) == 0 || errno == ENOENT;
+        if (gone)
+            tmpName_.clear(); // else kept for the report
     }
     if (dirFd_ >= 0) {
-        CloseKeepErrno(dirFd_);
+        ::close(dirFd_);
         dirFd_ = -1;
     }
     fake_ = false;
+    errno = saved;
+    return gone;
 }
 
 int WorkFile::place(const std::string& name, bool replace, Durability durability)
@@ -149,6 +155,7 @@ int WorkFile::place(const std::string& name, bool replace, Durability durability
         return ARC_ERR_WRITE;
     if (fake_) {
         discard();
+        errno = ENOSPC;
         return ARC_ERR_DISK_FULL; // even an empty file needs room for its name
     }
     int err = 0;
@@ -183,9 +190,11 @@ int WorkFile::place(const std::string& name, bool replace, Durability durability
             // Linked under its final name, or never named.
             if (err == 0 && durability == Durability::Durable)
                 ::fsync(dirFd_);
-            const int r = err == 0 ? ARC_OK : WriteErrorNumber(err);
             discard();
-            return r;
+            if (err == 0)
+                return ARC_OK;
+            errno = err;
+            return WriteErrorNumber(err);
         }
     } else if (err == 0) {
         // A late write error (NFS, quota) shows at close: it must come before the name.
@@ -206,7 +215,10 @@ int WorkFile::place(const std::string& name, bool replace, Durability durability
         }
     }
     discard();
-    return err == 0 ? ARC_OK : WriteErrorNumber(err);
+    if (err == 0)
+        return ARC_OK;
+    errno = err;
+    return WriteErrorNumber(err);
 }
 
 timespec Now()
@@ -268,11 +280,14 @@ int Replacement::open(const std::string& path)
     if (dirFd_ >= 0)
         ::close(dirFd_);
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
-                                                                                           : path.substr(0, slash);
+    folder_ = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
     name_ = slash == std::string::npos ? path : path.substr(slash + 1);
-    dirFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd_ < 0 || name_.empty())
+    if (name_.empty()) {
+        errno = EISDIR;
+        return ARC_ERR_CANNOT_OPEN;
+    }
+    dirFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0)
         return ARC_ERR_CANNOT_OPEN;
     RemoveStaleWorkFiles(dirFd_, Now());
     return file_.create(dirFd_);
@@ -289,11 +304,22 @@ int Replacement::commit(mode_t mode)
     return file_.place(name_, true, Durability::Durable);
 }
 
+std::string Replacement::workPath() const
+{
+    const std::string& work = file_.workName();
+    return work.empty() ? std::string() : folder_ + "/" + work;
+}
+
 mode_t Replacement::ModeFor(const std::string& path)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 0777;
+    return NewFileMode();
+}
+
+mode_t Replacement::NewFileMode()
+{
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;

@@ -37,8 +37,10 @@ public:
     // step; without, a file that stands there wins (ARC_ERR_WRITE). 0, ARC_ERR_WRITE or ARC_ERR_DISK_FULL; on
     // failure the work file is gone.
     int place(const std::string& name, bool replace, Durability durability);
-    // Removes the unfinished file.
-    void discard();
+    // Removes the unfinished file; false when a named one could not be removed. Keeps errno.
+    bool discard();
+    // The hidden work name, or empty while the file has none.
+    const std::string& workName() const { return tmpName_; }
 
 private:
     int dirFd_ = -1;        // owned (a duplicate)
@@ -65,20 +67,24 @@ public:
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
-    // 0, ARC_ERR_CANNOT_OPEN (no such folder), ARC_ERR_WRITE or ARC_ERR_DISK_FULL. Stale work files of the
-    // folder are removed first.
+    // 0, ARC_ERR_CANNOT_OPEN (no such folder), ARC_ERR_WRITE or ARC_ERR_DISK_FULL; errno holds the system's
+    // reason. Stale work files of the folder are removed first.
     int open(const std::string& path);
     int fd() const { return file_.fd(); }
-    // Sets the permission bits and puts the file in place. 0, ARC_ERR_WRITE or ARC_ERR_DISK_FULL.
+    // Sets the permission bits and puts the file in place. 0, ARC_ERR_WRITE or ARC_ERR_DISK_FULL; errno holds
+    // the system's reason.
     int commit(mode_t mode);
-    void discard() { file_.discard(); }
+    bool discard() { return file_.discard(); }
+    // Where the work file stands while it has a name (for a report when it cannot be removed), else empty.
+    std::string workPath() const;
 
-    // The permission bits a new version of path gets: the old file's, else those of any new file (umask).
+    // The permission bits a new version of path gets: the old file's, else those of any new file.
     static mode_t ModeFor(const std::string& path);
+    static mode_t NewFileMode(); // 0666 less the umask
 
 private:
     int dirFd_ = -1;
-    std::string name_;
+    std::string folder_, name_;
     WorkFile file_;
 };
 

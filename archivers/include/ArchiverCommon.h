@@ -36,6 +36,7 @@ enum {
     ARC_ERR_COMMAND = 0x801C,
     ARC_ERR_STOPPED = 0x8020,
     ARC_ERR_RESPONSE_FILE = 0x802A,
+    ARC_ERR_MISSING_DATA = 0x802D, /* a volume of a set is missing */
     ARC_ERR_UNSAFE_PATH = 0x8030,
     ARC_ERR_FILE_NOT_FOUND = 0x8031
 };

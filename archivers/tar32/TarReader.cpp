@@ -116,6 +116,10 @@ public:
         const int filter = feed_         ? ARCHIVE_FILTER_GZIP
                            : filters >= 2 ? archive_filter_code(a_, 0)
                                           : ARCHIVE_FILTER_NONE;
+        // An uncompressed "archive" without a first header is zeros only (a blank disk image, a split part):
+        // nothing says it is a tar.
+        if (firstResult_ == ARCHIVE_EOF && !feed_ && filter == ARCHIVE_FILTER_NONE)
+            return ARC_ERR_NOT_ARCHIVE;
         type_ = filters <= (feed_ ? 1 : 2) ? TypeOf(archive_format(a_), filter) : TAR_TYPE_NONE;
         if (type_ == TAR_TYPE_NONE)
             return ARC_ERR_NOT_ARCHIVE;

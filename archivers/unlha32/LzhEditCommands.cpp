@@ -10,10 +10,7 @@ namespace {
 // The member's path as the listing shows it: decoded first, then "\" taken as a separator, folders ending in "/".
 std::string ListedPath(const LzhEdit::Member& m)
 {
-    std::string name = arc::DecodeName(m.rawName);
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
+    std::string name = arc::DecodePath(m.rawName);
     if (m.method == "-lhd-" && !name.empty() && name.back() != '/')
         name += '/';
     return name;

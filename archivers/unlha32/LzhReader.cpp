@@ -207,11 +207,7 @@ private:
 
     void fill(const Header& h, arc::Entry& e)
     {
-        std::string name = arc::DecodeName(h.name, h.nameIsUtf8);
-        // Only now, with the name decoded, may "\" count as a separator: a CP932 trail byte is no longer one.
-        for (char& c : name)
-            if (c == '\\')
-                c = '/';
+        std::string name = arc::DecodePath(h.name, h.nameIsUtf8);
         // LHa for UNIX stores a symbolic link as "name|target".
         const unsigned type = h.hasMode ? h.unixMode & 0170000 : 0;
         const size_t bar = name.find('|');

@@ -22,16 +22,6 @@ const arc::SwitchRule kSwitches[] = {
     {"--i", false, nullptr},
 };
 
-int Dispatch(arc::Job& job)
-{
-    switch (job.request().op) {
-    case Op::Extract: return job.extract();
-    case Op::List: return job.list();
-    case Op::Test: return job.test();
-    default: return ARC_ERR_COMMAND;
-    }
-}
-
 const arc::Library kUnZip = {
     .name = "UnZip32",
     .version = 600,
@@ -42,7 +32,7 @@ const arc::Library kUnZip = {
     .commands = kCommands,
     .switches = kSwitches,
     .makeReader = zipr::MakeReader,
-    .dispatch = Dispatch,
+    .dispatch = arc::DispatchByOp,
     .check = nullptr,
     .defaults = nullptr,
 };

@@ -54,9 +54,13 @@ int main(int argc, char* argv[])
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();   // the program's own path
     try {
+        // Before the first window shows: a SIGTERM during the start-up must still close them the normal way.
+        if (arguments.isEmpty())
+            CloseWindowsOnTerminate(app);
         if (!MainMdl::Main(arguments))
             return 0;
-        CloseWindowsOnTerminate(app);
+        if (!arguments.isEmpty())
+            CloseWindowsOnTerminate(app);   // the main window asked for after a run that found no output folder
         return app.exec();
     } catch (const std::exception& e) {
         // Nothing below catches in the dropped-files run: report the failure the way the windows do instead of

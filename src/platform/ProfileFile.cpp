@@ -2,16 +2,14 @@
 
 #include "platform/WriteAll.h"
 
+#include "WorkFile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -156,42 +154,18 @@ QByteArray Serialize(const Profile& profile)
     return out;
 }
 
-// Temporary file beside the target, synced, then renamed over it; the folder is synced so the rename lasts.
+// A work file beside the target, synced, then put in place of it; the folder is synced so the change lasts.
 bool ReplaceFileAtomically(const QString& path, const QByteArray& data)
 {
     QString target = path;
     const QFileInfo info(path);
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) target = info.canonicalFilePath();
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder)) return false;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) return false;
 
-    const QByteArray targetBytes = QFile::encodeName(target);
-    mode_t mode;
-    struct stat st;
-    if (::stat(targetBytes.constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    QByteArray tempName = targetBytes + ".XXXXXX";
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data.constData(), size_t(data.size())) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tempName.constData(), targetBytes.constData()) == 0;
-    if (!ok) {
-        ::unlink(tempName.constData());
-        return false;
-    }
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);   // best effort: the new file is in place either way
-        ::close(dirFd);
-    }
-    return true;
+    const std::string targetPath = QFile::encodeName(target).toStdString();
+    arc::Replacement out;
+    return out.open(targetPath) == 0 && WriteAll(out.fd(), data.constData(), size_t(data.size()))
+        && out.commit(arc::Replacement::ModeFor(targetPath)) == 0;
 }
 
 void CheckWritable(const QString& section, const QString& key, const QString& value)

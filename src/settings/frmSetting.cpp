@@ -112,8 +112,9 @@ void frmSetting::BuildControls()
         Lst[size_t(i)] = new QListWidget;
     for (int i = 0; i < 6; ++i)
         Lb[size_t(i)] = new QLabel;
-    Cmd[0] = new QPushButton(QStringLiteral("OK"), this);
-    Cmd[1] = new QPushButton(QStringLiteral("Cancel"), this);
+    // Made without a parent so that each control joins the keyboard order where it is placed.
+    Cmd[0] = new QPushButton(QStringLiteral("OK"));
+    Cmd[1] = new QPushButton(QStringLiteral("Cancel"));
     for (int i : {2, 6})
         Cmd[size_t(i)] = new QPushButton(QStringLiteral("追加"));
     for (int i : {3, 7})
@@ -133,7 +134,7 @@ void frmSetting::BuildControls()
     buttons->addWidget(Cmd[1]);
     top->addLayout(buttons);
     Cmd[0]->setDefault(true);
-    Cmd[0]->setAutoDefault(true);
+    TabSet->setFocus();
 
     // The states the form starts in and loading relies on.
     for (int i : {18, 20, 29, 35, 40, 43, 49}) {
@@ -275,6 +276,7 @@ void frmSetting::BuildListTab()
     MakeOption(15, QStringLiteral("UnZip標準の出力形式で出力"), fram[6]);
     MakeOption(16, QStringLiteral("LHA風の出力形式で出力"), fram[6]);
     MakeOption(17, QStringLiteral("UnZip標準の出力形式で厳密に出力"), fram[6]);
+    static_cast<QVBoxLayout*>(fram[6]->layout())->addStretch(1);
     grid->addWidget(fram[6], 2, 1, 2, 1);
 }
 
@@ -333,16 +335,17 @@ void frmSetting::BuildArchiveTabs()
         label->setParent(fram[size_t(panel)]);
         label->setText(help);
         label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        grid->addWidget(label, 0, 0);
+        grid->addWidget(label, 0, 0, 1, 2);
     }
-    int placed[2] = {1, 1};
+    int placed[2] = {0, 0};
     for (const Frame& f : frames) {
         QGroupBox* frame = MakeFrame(QString::fromUtf16(f.caption), fram[size_t(f.panel)]);
         fram[size_t(f.index)] = frame;
         for (const Box& b : f.boxes)
             MakeCheck(b.index, QString::fromUtf16(b.caption), frame);
+        static_cast<QVBoxLayout*>(frame->layout())->addStretch(1);
         int& n = placed[f.panel == 16 ? 0 : 1];
-        static_cast<QGridLayout*>(fram[size_t(f.panel)]->layout())->addWidget(frame, n / 2, n % 2);
+        static_cast<QGridLayout*>(fram[size_t(f.panel)]->layout())->addWidget(frame, 1 + n / 2, n % 2);
         ++n;
     }
 }

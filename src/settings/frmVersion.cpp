@@ -96,7 +96,7 @@ frmVersion::frmVersion(QWidget* owner)
     grid->addWidget(Command2, 1, 2, 2, 1);
     grid->addWidget(Command1, 1, 3, 2, 1);
     grid->setColumnStretch(0, 1);
-    resize(740, 300);
+    resize(760, 420);   // all seventeen lines in view
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

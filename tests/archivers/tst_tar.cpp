@@ -174,17 +174,21 @@ private slots:
         QCOMPARE(api.open(0, p.constData(), 0) != 0, type != 0);
     }
 
-    // The type follows the content, not the name; an empty tar is still a tar.
+    // The type follows the content, not the name. Zeros only (a blank disk image, a split part, also the empty
+    // archive of a tar tool) say nothing: no tar.
     void archiveTypeByContent()
     {
         QTemporaryDir tmp;
         const QString renamed = tmp.path() + QStringLiteral("/archive.dat");
         QVERIFY(QFile::copy(kDir + QStringLiteral("sample.tar.xz"), renamed));
         QCOMPARE(typeOf(renamed.toUtf8().constData()), 7);
-        const QString empty = tmp.path() + QStringLiteral("/empty.tar");
-        WriteFile(empty, QByteArray(1024, '\0'));
-        QCOMPARE(typeOf(empty.toUtf8().constData()), 1);
-        QCOMPARE(api.count(empty.toUtf8().constData()), 0);
+        for (const int size : {1024, 10240, 1 << 20}) {
+            const QString zeros = tmp.path() + QStringLiteral("/zeros.tar");
+            WriteFile(zeros, QByteArray(size, '\0'));
+            QCOMPARE(typeOf(zeros.toUtf8().constData()), 0);
+            QCOMPARE(api.check(zeros.toUtf8().constData(), 0), 0);
+            QCOMPARE(api.count(zeros.toUtf8().constData()), -1);
+        }
         const QString nothing = tmp.path() + QStringLiteral("/nothing.tar");
         WriteFile(nothing, QByteArray());
         QCOMPARE(typeOf(nothing.toUtf8().constData()), 0);

@@ -640,6 +640,9 @@ private slots:
             << QList<Raw>{{0, "old\\", "", "-lhd-"}, {1, "", "", "-lhd-", {{0x02, "new\xFF"}}}, {2, "", "", "-lhd-", {{0x02, "two"}}},
                           {2, "solo", "", "-lhd-"}, {1, "plain", "", "-lhd-"}, {1, "x.txt", "data"}}
             << Tree_t{{"old/", ""}, {"new/", ""}, {"two/", ""}, {"solo/", ""}, {"plain/", ""}, {"x.txt", "data"}} << 0;
+        QTest::newRow("level-0 file without a name, between two")
+            << QList<Raw>{{0, "a.txt", "data"}, {0, "", "nameless"}, {0, "b.txt", "more"}}
+            << Tree_t{{"a.txt", "data"}, {"b.txt", "more"}} << int(ARC_ERR_BROKEN_HEADER);
         QTest::newRow("link without its target")
             << QList<Raw>{{2, "link", "", "-lhd-", {{0x50, Le16(0120777)}}}, {2, "after.txt", "data"}}
             << Tree_t{{"after.txt", "data"}} << int(ARC_ERR_UNSAFE_PATH);

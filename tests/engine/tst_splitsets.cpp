@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -287,7 +289,7 @@ private slots:
             expected << dir + part + QStringLiteral(" を結合中です。");
         expected << QStringLiteral("進行");
         QCOMPARE(captions, expected + expected);
-        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(".join-"), QStringList{});
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(".brsk-"), QStringList{});
     }
 
     void failed_joins_data()
@@ -339,18 +341,14 @@ private slots:
         QVERIFY(!boxes.calls[0].text.isEmpty());
         QCOMPARE(window.windowTitle(), QStringLiteral("元"));
         QVERIFY(!QFile::exists(out));
-        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(".join-"), QStringList{});
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(".brsk-"), QStringList{});
     }
 
     // A failed join removes only what it wrote: a file that had the target's name before stays as it was.
     void failed_join_keeps_a_former_file()
     {
         const QString dir = Folder({{"x.d01", Filled(30, 'h')}, {"x.d02", ""}});
-        const QString out = dir + "keep.bin";
-        QFile former(out);
-        QVERIFY(former.open(QIODevice::WriteOnly));
-        former.write("former contents");
-        former.close();
+        const QString out = WriteFile(dir + "keep.bin", "former contents");
 
         platform::MessageBoxRecorder boxes;
         ClsCmbFile set;
@@ -359,6 +357,26 @@ private slots:
         set.FileCombineJydiv1();
         QCOMPARE(int(boxes.calls.size()), 1);
         QCOMPARE(ReadFile(out), QByteArray("former contents"));
+    }
+
+    // A full disk (the work files' test seam: every new file is /dev/full) ends the join with its reason and
+    // leaves the former file and nothing beside it.
+    void join_onto_a_full_disk()
+    {
+        const QString dir = Folder({{"x.001", Filled(5000, 'A')}, {"x.002", Filled(5000, 'B')}});
+        const QString out = WriteFile(dir + "keep.bin", "former contents");
+        platform::MessageBoxRecorder boxes;
+        ClsCmbFile set;
+        set.strFileName(dir + "x.001");
+        set.strOutPut(out);
+        qputenv("BRSK_TEST_DISK_FULL_AFTER", "0");
+        set.FileCombine();
+        qunsetenv("BRSK_TEST_DISK_FULL_AFTER");
+        QCOMPARE(int(boxes.calls.size()), 1);
+        QVERIFY2(boxes.calls[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(boxes.calls[0].text));
+        QCOMPARE(ReadFile(out), QByteArray("former contents"));
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), (QStringList{"keep.bin", "x.001", "x.002"}));
     }
 
     void join_into_a_missing_folder_fails_cleanly()

@@ -11,12 +11,15 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using platform::ReadProfileString;
 using platform::WriteProfileString;
+using platform::ProfileWrite;
+using platform::WriteProfileStrings;
 
 namespace {
 
@@ -137,6 +140,14 @@ private slots:
             if (!w.value.trimmed().isEmpty())
                 QCOMPARE(ReadProfileString(path_, w.section, w.key, "?").isEmpty(), false);
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.ini"});   // no temp left
+
+        // The same writes as one change of the file give the same bytes.
+        QFile::remove(path_);
+        if (before != "<none>") WriteFile(path_, before);
+        std::vector<ProfileWrite> batch;
+        for (const Write& w : writes) batch.push_back({w.section, w.key, w.value});
+        QVERIFY(WriteProfileStrings(path_, batch));
+        QCOMPARE(ReadFile(path_), after);
     }
 
     void writeCreatesFolders()
@@ -187,6 +198,10 @@ private slots:
         QFETCH(QString, value);
         WriteFile(path_, "[S]\nk=1\n");
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, WriteProfileString(path_, section, key, value));
+        QCOMPARE(ReadFile(path_), QByteArray("[S]\nk=1\n"));
+        // In a batch, nothing of it is written, not even the good writes before it.
+        const std::vector<ProfileWrite> batch{{"S", "k", "2"}, {section, key, value}};
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, WriteProfileStrings(path_, batch));
         QCOMPARE(ReadFile(path_), QByteArray("[S]\nk=1\n"));
     }
 

@@ -128,6 +128,49 @@ private slots:
         QCOMPARE(ReadIniLong("Main", "Top"), 0);
         QVERIFY(QFile::remove(folder));
     }
+
+    // A batch reaches the file as one change when committed: reads still see the old file until then, a value
+    // the file cannot hold is refused at once with its own box while the others go on, and a batch left
+    // without Commit writes nothing.
+    void batchWritesOnCommitOnly()
+    {
+        QVERIFY(WriteIniString("Gene_02", "DropMode", "2"));
+        platform::MessageBoxRecorder boxes;
+        {
+            IniWriteBatch batch;
+            QVERIFY(WriteIniString("Gene_02", "DropMode", "1"));
+            QCOMPARE(WriteIniString("Gene_02", "UserDropPath", "/a\n[X]"), false);
+            QVERIFY(WriteIniString("Gene_02", "DropPath", "3"));
+            QCOMPARE(ReadIniLong("Gene_02", "DropMode"), 2);
+            QCOMPARE(boxes.calls.size(), size_t(1));
+            QVERIFY(batch.Commit());
+        }
+        QCOMPARE(boxes.calls.size(), size_t(1));
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[Gene_02]\nDropMode=1\nDropPath=3\n"));
+        {
+            IniWriteBatch dropped;
+            WriteIniString("Gene_02", "DropMode", "0");
+        }
+        QCOMPARE(ReadIniLong("Gene_02", "DropMode"), 1);
+        QVERIFY(WriteIniString("Gene_02", "DropMode", "0"));   // outside a batch, written at once again
+        QCOMPARE(ReadIniLong("Gene_02", "DropMode"), 0);
+    }
+
+    void batchThatCannotBeWrittenShowsOneBox()
+    {
+        QFile::remove(iniPath());
+        QVERIFY(QDir().mkpath(iniPath()));   // a folder where the file should be
+        platform::MessageBoxRecorder boxes;
+        IniWriteBatch batch;
+        for (int i = 0; i < 20; ++i)
+            WriteIniString("ExtractPath", QStringLiteral("ExtDir%1").arg(i), " ");
+        QCOMPARE(batch.Commit(), false);
+        QCOMPARE(boxes.calls.size(), size_t(1));
+        QCOMPARE(boxes.calls[0].text, QStringLiteral("エラー:INIWrite , セクション:ExtractPathエントリーネーム:ExtDir0"));
+        QVERIFY(QDir(iniPath()).removeRecursively());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIniAccess)

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -78,28 +77,15 @@ qint64 PartSize(const QString& path)
     return qint64(st.st_size);
 }
 
-JoinedFile::JoinedFile(const QString& target) : target_(target) { create(); }
-
-JoinedFile::~JoinedFile() { discard(); }
-
-void JoinedFile::create()
+JoinedFile::JoinedFile(const QString& target) : target_(target)
 {
-    // A hidden name beside the target, so that the final rename stays on one file system. The mode lets the
-    // umask decide, as for any file the user creates.
-    const QFileInfo info(target_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = info.path() + QStringLiteral("/.") + info.fileName()
-            + QStringLiteral(".join-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        fd_ = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            workPath_ = candidate;
-            return;
-        }
-        if (errno != EEXIST)
-            ThrowWrite(target_, errno);
-    }
-    ThrowWrite(target_, EEXIST);
+    if (out_.open(QFile::encodeName(target_).toStdString()) != 0)
+        ThrowWrite(target_, errno);
 }
+
+JoinedFile::~JoinedFile() = default; // an uncommitted work file goes with out_
+
+QString JoinedFile::workPath() const { return QFile::decodeName(QByteArray::fromStdString(out_.workPath())); }
 
 void JoinedFile::append(const QString& part, qint64 begin, qint64 end)
 {
@@ -110,7 +96,7 @@ void JoinedFile::append(const QString& part, qint64 begin, qint64 end)
     // The kernel copies without a round trip through our memory where the file systems allow it.
     bool kernelCopy = true;
     while (left > 0 && kernelCopy) {
-        const ssize_t n = ::copy_file_range(in.fd, &from, fd_, nullptr, size_t(std::min<qint64>(left, 1 << 30)), 0);
+        const ssize_t n = ::copy_file_range(in.fd, &from, out_.fd(), nullptr, size_t(std::min<qint64>(left, 1 << 30)), 0);
         if (n > 0) {
             left -= n;
         } else if (n == 0) {
@@ -138,7 +124,7 @@ void JoinedFile::append(const QString& part, qint64 begin, qint64 end)
             ThrowRead(part, errno);
         if (n == 0)
             ThrowRead(part, EIO);
-        if (!platform::WriteAll(fd_, buffer.get(), size_t(n)))
+        if (!platform::WriteAll(out_.fd(), buffer.get(), size_t(n)))
             ThrowWrite(target_, errno);
         from += n;
         left -= n;
@@ -147,27 +133,9 @@ void JoinedFile::append(const QString& part, qint64 begin, qint64 end)
 
 void JoinedFile::commit()
 {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
+    // A joined file is new: it gets the mode any new file gets.
+    if (out_.commit(arc::Replacement::NewFileMode()) != 0)
         ThrowWrite(target_, errno);
-    if (::rename(QFile::encodeName(workPath_).constData(), QFile::encodeName(target_).constData()) != 0)
-        ThrowWrite(target_, errno);
-    workPath_.clear();
-}
-
-bool JoinedFile::discard()
-{
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (workPath_.isEmpty())
-        return true;
-    if (::unlink(QFile::encodeName(workPath_).constData()) != 0 && errno != ENOENT)
-        return false;
-    workPath_.clear();
-    return true;
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorkFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,8 +27,9 @@ QByteArray ReadHeader(const QString& path, qint64 length);
 // Length of a file; throws JoinError when it cannot be read.
 qint64 PartSize(const QString& path);
 
-// The joined file under construction: a work file beside the target that becomes the target only by commit().
-// Until then the target is untouched, so a failed or interrupted join never leaves a partial file under its name.
+// The joined file under construction: a work file beside the target that becomes the target only by commit(),
+// synced before and after. Until then the target is untouched, so a failed, interrupted or killed join never
+// leaves a partial file under its name.
 class JoinedFile {
 public:
     explicit JoinedFile(const QString& target);
@@ -39,15 +42,12 @@ public:
     // Puts the work file in place of the target (creating it when nothing was appended); throws JoinError.
     void commit();
     // Removes the work file; false when it exists and cannot be removed.
-    bool discard();
-    QString workPath() const { return workPath_; }
+    bool discard() { return out_.discard(); }
+    QString workPath() const;
 
 private:
-    void create();
-
     QString target_;
-    QString workPath_;
-    int fd_ = -1;
+    arc::Replacement out_;
 };
 
 }
