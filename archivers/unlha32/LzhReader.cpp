@@ -233,9 +233,11 @@ private:
         if (symlink_) {
             e.kind = arc::EntryKind::Symlink;
             if (bar != std::string::npos) {
-                e.linkTarget = name.substr(bar + 1); // empty when the target is missing: the link is refused
+                e.linkTarget = name.substr(bar + 1);
                 name.resize(bar);
             }
+            if (e.linkTarget.empty())
+                e.error = ARC_ERR_BROKEN_HEADER; // a link without its target: this entry fails, the walk goes on
             while (!name.empty() && name.back() == '/')
                 name.pop_back();
         } else if (h.isDirectory()) {

@@ -645,7 +645,7 @@ private slots:
             << Tree_t{{"a.txt", "data"}, {"b.txt", "more"}} << int(ARC_ERR_BROKEN_HEADER);
         QTest::newRow("link without its target")
             << QList<Raw>{{2, "link", "", "-lhd-", {{0x50, Le16(0120777)}}}, {2, "after.txt", "data"}}
-            << Tree_t{{"after.txt", "data"}} << int(ARC_ERR_UNSAFE_PATH);
+            << Tree_t{{"after.txt", "data"}} << int(ARC_ERR_BROKEN_HEADER);
         QTest::newRow("MacBinary header dropped")
             << QList<Raw>{{1, "mac.txt", MacBinary("mac.txt", 4) + "data", "-lh0-", {}, 'm'}}
             << Tree_t{{"mac.txt", "data"}} << 0;
