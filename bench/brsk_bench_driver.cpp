@@ -2,6 +2,7 @@
 // measures the libraries and nothing else:
 //   brsk_bench_driver extract-zip <archive> <folder/>   UnZip "-x -o"
 //   brsk_bench_driver extract-tar <archive> <folder/>   Tar "-x"
+//   brsk_bench_driver extract-arj <archive> <folder/>   Unarj "x"
 //   brsk_bench_driver list-zip <archive>                UnZipOpenArchive, FindFirst/FindNext; prints the count
 //   brsk_bench_driver has <library> <entry point>        0 when the library is there with that entry point
 #include "ArchiverCommon.h"
@@ -80,10 +81,12 @@ int main(int argc, char** argv)
         return Extract("UnZip32.dll", "UnZip", "-x -o", argv[2], argv[3]);
     if (argc == 4 && !std::strcmp(argv[1], "extract-tar"))
         return Extract("Tar32.dll", "Tar", "-x", argv[2], argv[3]);
+    if (argc == 4 && !std::strcmp(argv[1], "extract-arj"))
+        return Extract("UnArj32j.dll", "Unarj", "x", argv[2], argv[3]);
     if (argc == 3 && !std::strcmp(argv[1], "list-zip"))
         return ListZip(argv[2]);
     if (argc == 4 && !std::strcmp(argv[1], "has"))
         return platform::DllHasFunction(QString::fromUtf8(argv[2]), argv[3]) ? 0 : 2;
-    std::fprintf(stderr, "usage: %s extract-zip|extract-tar <archive> <folder/> | list-zip <archive>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s extract-zip|extract-tar|extract-arj <archive> <folder/> | list-zip <archive>\n", argv[0]);
     return 2;
 }
