@@ -6,7 +6,7 @@
 #include "AceDecoder.h"
 #include "ArchiverAce.h"
 #include "Backend.h"
-#include "Destination.h"
+#include "EntryOutput.h"
 #include "FileIo.h"
 #include "NameDecode.h"
 #include "SafeWriter.h"
@@ -188,15 +188,7 @@ int Extract(AceHandle& h, size_t i, const char* destPath)
     arc::WriteFacts facts;
     facts.mtime = arc::FromDosStamp(uint16_t(m.dosDateTime >> 16), uint16_t(m.dosDateTime));
     facts.readOnly = (m.attributes & 0x01) != 0;
-    arc::SafeWriter::File file;
-    arc::Skip skip = arc::Skip::None;
-    if (const int r = writer.createFile(parts, facts, file, skip))
-        return r;
-    if (skip != arc::Skip::None)
-        return ARC_OK;
-    if (const int r = Decode(h, i, &file))
-        return r;  // the unfinished file goes with `file`
-    return writer.commit(file, facts);
+    return arc::WriteFileEntry(writer, parts, facts, [&](arc::DataSink& file) { return Decode(h, i, &file); });
 }
 
 void FillHeader(const AceHandle& h, const ace::Member& m, AceEntryHeader* out)

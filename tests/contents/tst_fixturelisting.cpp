@@ -2,7 +2,6 @@
 #include <QDateTime>
 #include <QTest>
 
-#include "LegacyFixtures.h"
 #include "ListingTestSupport.h"
 #include "platform/MessageBox.h"
 
@@ -58,7 +57,7 @@ private slots:
                                  "readme.txt|6.33KB|1.08KB|17%";
         // A Unix ARJ stamps its members in seconds since 1970, 2010-01-01 12:00:00 UTC here.
         const QString arjTime = QDateTime::fromSecsSinceEpoch(1262347200).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-        QTest::newRow("ARJ, CP932 names and folders") << LegacyDir("arj") + "tree_sjis.arj" << &ClsArcOp::OpenArcUnArj
+        QTest::newRow("ARJ, CP932 names and folders") << "legacy/arj/tree_sjis.arj" << &ClsArcOp::OpenArcUnArj
                              << QStringLiteral("格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|圧縮率|日時\n"
                                 "表示/ソフト表.txt|T|0.73KB|0.29KB|9CF153B0|-rw-r--r--|39.9%|@\n"
                                 "表示/データ.bin|BIN ファイル|0.49KB|0.49KB|17885843|-rw-r--r--|100%|@\n"
@@ -68,17 +67,26 @@ private slots:
                                 "top.txt|T|1.23KB|0.42KB|2C19B808|-rw-r--r--|34.2%|@\n"
                                 "表示/|ファイル フォルダ|0.00KB|0.00KB|00000000|drwxr-xr-x|0%|@\n"
                                 "sub/|ファイル フォルダ|0.00KB|0.00KB|00000000|drwxr-xr-x|0%|@").replace(u'@', arjTime);
-        QTest::newRow("BGA, gzip members") << LegacyDir("bga") + "sample.gza" << &ClsArcOp::OpenArcBga
+        QTest::newRow("BGA, gzip members") << "legacy/bga/sample.gza" << &ClsArcOp::OpenArcBga
                              << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|属性|日時\n"
                                 "readme.txt|T|4.91KB|1.33KB|----A|2010/01/01 12:00:00\n"
                                 "表示/ソフト表.txt|T|1.22KB|0.44KB|----A|2010/01/01 12:00:00\n"
                                 "sub/deep/pattern.dat|DAT ファイル|29.30KB|2.39KB|----A|2010/01/01 12:00:00\n"
                                 "inner.lzh|L|1.46KB|1.46KB|----A|2010/01/01 12:00:00";
-        QTest::newRow("BGA, bzip2 members") << LegacyDir("bga") + "sample.bza" << &ClsArcOp::OpenArcBga
+        QTest::newRow("BGA, bzip2 members") << "legacy/bga/sample.bza" << &ClsArcOp::OpenArcBga
                              << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|属性|日時\n"
                                 "random.bin|BIN ファイル|3.91KB|4.40KB|----A|2010/01/01 12:00:00\n"
                                 "表示/ソフト表.txt|T|1.22KB|0.42KB|----A|2010/01/01 12:00:00\n"
                                 "raw.dat|DAT ファイル|0.29KB|0.29KB|----A|2010/01/01 12:00:00";
+        const QString aceHeader = QStringLiteral("格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|日時");
+        QTest::newRow("ACE 2.0, CP932 names, no folder rows") << "legacy/ace/sjis_nested.ace" << &ClsArcOp::OpenArcUnAce
+                             << aceHeader + "\n文書/能力/予定表.txt|T|0.01KB|0.01KB|135FBD38|AW-----|2016/09/04 01:34:00";
+        QTest::newRow("ACE 1.0, DOS host") << "legacy/ace/ALCHT.ACE" << &ClsArcOp::OpenArcUnAce
+                             << aceHeader + "\nslots.crd|CRD ファイル|101.26KB|0.18KB|0EC051FD|AW-----|2000/12/10 13:03:30";
+        QTest::newRow("ISH, two files") << "legacy/ish/sample_jis7.ish" << &ClsArcOp::OpenArcIsh
+                             << "格納ファイル名|ファイルの種類|解凍後サイズ|日時\n"
+                                "SAMPLE.TXT|T|5.56KB|2010/01/01 12:00:00\n"
+                                "ソフト表.TXT|T|1.86KB|2010/01/01 12:00:00";
         // A file the library refuses: its headers, no row and no message.
         QTest::newRow("ZIP library refuses a CAB") << "cab/mszip.cab" << &ClsArcOp::OpenArcUnZip
                                                    << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|圧縮率|日時";
@@ -90,8 +98,9 @@ private slots:
         QFETCH(QString, expected);
         platform::MessageBoxRecorder boxes;
         Listing l;
-        // The legacy samples are named by their full path, the project's own fixtures below tests/fixtures.
-        l.Run(fixture.startsWith(u'/') ? fixture : QStringLiteral(BRSK_FIXTURES_DIR "/") + fixture, method);
+        l.Run(fixture.startsWith(u"legacy/") ? QStringLiteral(BRSK_LEGACY_FIXTURES_DIR) + fixture.mid(6)
+                                             : QStringLiteral(BRSK_FIXTURES_DIR "/") + fixture,
+              method);
         const QString txt = ClsArcOp().GetFileTypeEx("a.txt");
         const QString lzh = ClsArcOp().GetFileTypeEx("a.lzh");
         QStringList lines = expected.split(u'\n');
