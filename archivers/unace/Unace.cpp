@@ -36,6 +36,9 @@ struct AceHandle {
     std::optional<std::string> password;
     std::unique_ptr<ace::Decoder> decoder;
     size_t decoded = 0;  // members before this index have passed through the dictionary
+    // The writer of the last output folder: the members of one extraction share it.
+    std::string writerDir;
+    std::unique_ptr<arc::SafeWriter> writer;
 
     ~AceHandle()
     {
@@ -180,9 +183,15 @@ int Extract(AceHandle& h, size_t i, const char* destPath)
         return ARC_ERR_UNSAFE_PATH;
     if (m.encrypted() && !h.password)
         return ACE_PASSWORD_NEEDED;
-    arc::SafeWriter writer;
-    if (const int r = writer.open(outDir, arc::WritePolicy{}))
-        return r;
+    if (!h.writer || h.writerDir != outDir) {
+        h.writer.reset();
+        auto writer = std::make_unique<arc::SafeWriter>();
+        if (const int r = writer->open(outDir, arc::WritePolicy{}))
+            return r;
+        h.writer = std::move(writer);
+        h.writerDir = outDir;
+    }
+    arc::SafeWriter& writer = *h.writer;
     if (m.folder())
         return writer.makeDirectory(parts);
     arc::WriteFacts facts;
