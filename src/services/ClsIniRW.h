@@ -8,7 +8,8 @@
 #include <span>
 
 // One read or one write of the settings file, Brosskandelar.ini. The facades ReadIniString, ReadIniLong and
-// WriteIniString are its only users; each makes one object for one call. Shows nothing and catches nothing.
+// WriteIniString, and the write batch of IniAccess.h, are its only users; each makes one object for one call.
+// Shows nothing and catches nothing.
 class ClsIniRW {
 public:
     // The stored value, at most 254 bytes; "" when the file, section or key is absent.

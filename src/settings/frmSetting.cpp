@@ -335,7 +335,7 @@ void frmSetting::BuildArchiveTabs()
         label->setParent(fram[size_t(panel)]);
         label->setText(help);
         label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        grid->addWidget(label, 0, 0, 1, 2);
+        grid->addWidget(label, 0, 0, 1, 3);
     }
     int placed[2] = {0, 0};
     for (const Frame& f : frames) {
@@ -345,7 +345,7 @@ void frmSetting::BuildArchiveTabs()
             MakeCheck(b.index, QString::fromUtf16(b.caption), frame);
         static_cast<QVBoxLayout*>(frame->layout())->addStretch(1);
         int& n = placed[f.panel == 16 ? 0 : 1];
-        static_cast<QGridLayout*>(fram[size_t(f.panel)]->layout())->addWidget(frame, 1 + n / 2, n % 2);
+        static_cast<QGridLayout*>(fram[size_t(f.panel)]->layout())->addWidget(frame, 1 + n / 3, n % 3);
         ++n;
     }
 }
