@@ -2,6 +2,9 @@
 // measures the libraries and nothing else:
 //   brsk_bench_driver extract-zip <archive> <folder/>   UnZip "-x -o"
 //   brsk_bench_driver extract-tar <archive> <folder/>   Tar "-x"
+//   brsk_bench_driver extract-lzh <archive> <folder/>   Unlha "x"
+//   brsk_bench_driver extract-cab <archive> <folder/>   Cab "-x -o"
+//   brsk_bench_driver extract-zip-password <archive> <folder/> <password>   UnZip "-x -o", the prompt answered
 //   brsk_bench_driver list-zip <archive>                UnZipOpenArchive, FindFirst/FindNext; prints the count
 //   brsk_bench_driver has <library> <entry point>        0 when the library is there with that entry point
 #include "ArchiverCommon.h"
@@ -25,6 +28,14 @@ std::string Quoted(const char* path)
     return q + "\"";
 }
 
+const char* gPassword = nullptr;
+
+int AnswerPrompt(intptr_t, const char*, char* buf, uint32_t size)
+{
+    std::snprintf(buf, size, "%s", gPassword);
+    return 1;
+}
+
 int Extract(const char* library, const char* entry, const char* command, const char* archive, const char* folder)
 {
     platform::ArchiverLibrary lib(QString::fromLatin1(library));
@@ -33,9 +44,18 @@ int Extract(const char* library, const char* entry, const char* command, const c
         std::fprintf(stderr, "%s: %s not found\n", library, entry);
         return 2;
     }
+    const intptr_t window = gPassword ? 1 : 0;
+    if (gPassword) {
+        auto prompt = lib.resolve<ArcSetPasswordProcExFn>((std::string(entry) + "SetPasswordProcEx").c_str());
+        if (!prompt) {
+            std::fprintf(stderr, "%s: no password prompt entry point\n", library);
+            return 2;
+        }
+        prompt(window, &AnswerPrompt);
+    }
     const std::string line = std::string(command) + " " + Quoted(archive) + " " + Quoted(folder);
     std::vector<char> out(65536);
-    const int rc = fn(0, line.c_str(), out.data(), uint32_t(out.size()));
+    const int rc = fn(window, line.c_str(), out.data(), uint32_t(out.size()));
     if (rc != 0) {
         std::fprintf(stderr, "%s answered 0x%X\n%s\n", entry, unsigned(rc), out.data());
         return 1;
@@ -80,10 +100,21 @@ int main(int argc, char** argv)
         return Extract("UnZip32.dll", "UnZip", "-x -o", argv[2], argv[3]);
     if (argc == 4 && !std::strcmp(argv[1], "extract-tar"))
         return Extract("Tar32.dll", "Tar", "-x", argv[2], argv[3]);
+    if (argc == 4 && !std::strcmp(argv[1], "extract-lzh"))
+        return Extract("Unlha32.dll", "Unlha", "x", argv[2], argv[3]);
+    if (argc == 4 && !std::strcmp(argv[1], "extract-cab"))
+        return Extract("Cab32.dll", "Cab", "-x -o", argv[2], argv[3]);
+    if (argc == 5 && !std::strcmp(argv[1], "extract-zip-password")) {
+        gPassword = argv[4];
+        return Extract("UnZip32.dll", "UnZip", "-x -o", argv[2], argv[3]);
+    }
     if (argc == 3 && !std::strcmp(argv[1], "list-zip"))
         return ListZip(argv[2]);
     if (argc == 4 && !std::strcmp(argv[1], "has"))
         return platform::DllHasFunction(QString::fromUtf8(argv[2]), argv[3]) ? 0 : 2;
-    std::fprintf(stderr, "usage: %s extract-zip|extract-tar <archive> <folder/> | list-zip <archive>\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s extract-zip|extract-tar|extract-lzh|extract-cab <archive> <folder/> | "
+                 "extract-zip-password <archive> <folder/> <password> | list-zip <archive>\n",
+                 argv[0]);
     return 2;
 }

@@ -1,6 +1,7 @@
 // The LZH member walk of delete and rename, and a rewrite that drops every other member and renames one.
 #include "FuzzFile.h"
 #include "LzhEdit.h"
+#include "NameDecode.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (i % 2)
                 edits[i].kind = LzhEdit::Edit::Drop;
             else if (i == 0)
-                edits[i] = {LzhEdit::Edit::Rename, LzhEdit::StoredNameLike(a.members[i].rawName, "新/name.txt")};
+                edits[i] = {LzhEdit::Edit::Rename, arc::StoredNameLike(a.members[i].rawName, "新/name.txt")};
         }
         LzhEdit::Rewrite(path, a, edits);
     }

@@ -17,6 +17,10 @@ static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
 #include "ArjReader.h"
 static std::unique_ptr<arc::Reader> Make() { return arj::MakeReader(); }
 static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
+#elif defined(BRSK_FUZZ_BGA)
+#include "BgaReader.h"
+static std::unique_ptr<arc::Reader> Make() { return bga::MakeReader(); }
+static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
 #else
 #include "ZipReader.h"
 static std::unique_ptr<arc::Reader> Make() { return zipr::MakeReader(); }

@@ -1,11 +1,19 @@
 #include "CabReader.h"
 
+#include "FileIo.h"
 #include "LittleEndian.h"
 #include "NameDecode.h"
 
 #include <mspack.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <map>
+#include <set>
+#include <vector>
+#include <dirent.h>
+#include <strings.h>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +44,6 @@ struct System {
     arc::DataSink* sink = nullptr;
     int sinkError = 0;
     uint64_t written = 0;
-    off_t cabStart = 0;  // a self-extracting cabinet starts behind the program
 };
 
 mspack_file* Open(mspack_system* self, const char* name, int mode)
@@ -52,6 +59,16 @@ mspack_file* Open(mspack_system* self, const char* name, int mode)
     }
     if (mode != MSPACK_SYS_OPEN_READ)
         return nullptr;  // nothing else is ever written
+    // A cabinet that does not start the file is named "\x02<offset>:<path>", so that every cabinet of a file
+    // is read from where it starts.
+    off_t cabStart = 0;
+    if (name[0] == '\x02') {
+        char* end = nullptr;
+        cabStart = off_t(std::strtoll(name + 1, &end, 10));
+        if (!end || *end != ':')
+            return nullptr;
+        name = end + 1;
+    }
     int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
@@ -61,7 +78,7 @@ mspack_file* Open(mspack_system* self, const char* name, int mode)
         return nullptr;
     }
     f->fd = fd;
-    f->cabStart = sys->cabStart;
+    f->cabStart = cabStart;
     return reinterpret_cast<mspack_file*>(f);
 }
 
@@ -188,8 +205,8 @@ public:
     ~CabReaderImpl() override
     {
         if (cabd_) {
-            if (cab_)
-                cabd_->close(cabd_, cab_);
+            for (mscabd_cabinet* cab : cabs_)
+                cabd_->close(cabd_, cab); // closes the cabinets appended to it as well
             mspack_destroy_cab_decompressor(cabd_);
         }
     }
@@ -204,19 +221,27 @@ public:
             return ARC_ERR_CANNOT_OPEN;
         // Damaged MSZIP blocks are errors, not silently patched.
         cabd_->set_param(cabd_, MSCABD_PARAM_FIXMSZIP, 0);
-        // libmspack keeps the name and opens it again for every extraction.
         path_ = path;
-        cab_ = cabd_->open(cabd_, path_.c_str());
-        if (!cab_ && cabd_->last_error(cabd_) != MSPACK_ERR_OPEN) {
-            // A self-extracting cabinet: the cabinet lies inside the program, and is read from where it starts.
-            sys_.cabStart = CabinetInProgram(path_);
-            if (sys_.cabStart > 0)
-                cab_ = cabd_->open(cabd_, path_.c_str());
+        // Every cabinet that starts in the head of the file, one after another (a self-extracting program, data
+        // in front of the cabinet, several cabinets in one file); each is followed by the rest of its set.
+        std::vector<off_t> offsets = CabinetsInHead(path_);
+        if (mscabd_cabinet* first = openAt(path_, 0)) {
+            cabs_.push_back(first);
+            appendSet(first);
+            const off_t end = off_t(first->length);
+            offsets.erase(std::remove_if(offsets.begin(), offsets.end(), [end](off_t at) { return at < end; }),
+                          offsets.end());
         }
-        if (!cab_) {
-            int err = cabd_->last_error(cabd_);
-            return err == MSPACK_ERR_OPEN ? ARC_ERR_CANNOT_OPEN : ARC_ERR_NOT_ARCHIVE;
+        for (const off_t at : offsets) {
+            mscabd_cabinet* cab = openAt(path_, at);
+            if (!cab)
+                continue;
+            cabs_.push_back(cab);
+            appendSet(cab);
         }
+        if (cabs_.empty())
+            return ARC_ERR_NOT_ARCHIVE;
+        cabIndex_ = 0;
         file_ = nullptr;
         started_ = false;
         return 0;
@@ -224,8 +249,12 @@ public:
 
     int next(arc::Entry& e) override
     {
-        file_ = started_ ? (file_ ? file_->next : nullptr) : cab_->files;
+        file_ = started_ && file_ ? file_->next : nullptr;
+        if (!started_)
+            file_ = cabs_[0]->files;
         started_ = true;
+        while (!file_ && cabIndex_ + 1 < cabs_.size())
+            file_ = cabs_[++cabIndex_]->files;
         if (!file_)
             return -1;
         e = arc::Entry{};
@@ -245,6 +274,12 @@ public:
         e.dosAttributes = uint8_t(file_->attribs & (MSCAB_ATTRIB_RDONLY | MSCAB_ATTRIB_HIDDEN |
                                                     MSCAB_ATTRIB_SYSTEM | MSCAB_ATTRIB_ARCH));
         e.method = file_->folder ? MethodName(file_->folder->comp_type) : "?";
+        // A file whose data goes on in a cabinet of the set that is not there (as libmspack counts its blocks).
+        const std::string& missing = missing_[cabIndex_];
+        if (!missing.empty() && file_->filename && cut_[cabIndex_].count(file_->filename)) {
+            e.error = ARC_ERR_CANNOT_OPEN;
+            e.errorDetail = "次の書庫がありません: " + missing;
+        }
         return 0;
     }
 
@@ -265,14 +300,155 @@ public:
     }
 
 private:
-    // Where the first cabinet header lies in the head of a program ("MZ"), 0 when none does. Only the head is
-    // looked at, as the type detection does, so that a large program is not read through.
-    static off_t CabinetInProgram(const std::string& path)
+    mscabd_cabinet* openAt(const std::string& path, off_t at)
+    {
+        names_.push_back(at == 0 ? path : "\x02" + std::to_string(at) + ":" + path);
+        mscabd_cabinet* cab = cabd_->open(cabd_, names_.back().c_str()); // the name is kept for every extraction
+        if (cab)
+            where_[cab] = {path, at};
+        return cab;
+    }
+
+    // The names of the files the cabinet marks as going on in the next one (folder 0xFFFE or 0xFFFF), read from
+    // its file table: libmspack does not tell them apart.
+    std::set<std::string> ContinuedFiles(mscabd_cabinet* cab) const { return FilesOfFolders(cab, true); }
+
+    // From the cabinet's file table: the names of the files that go on in the next cabinet (continued), or of
+    // those that come from the previous one (folder 0xFFFD or 0xFFFF).
+    std::set<std::string> FilesOfFolders(mscabd_cabinet* cab, bool continued) const
+    {
+        std::set<std::string> names;
+        const auto it = where_.find(cab);
+        if (it == where_.end())
+            return names;
+        const int fd = ::open(it->second.first.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return names;
+        // The header and file table, never more than the file holds (the stated length is a claim).
+        struct stat st {};
+        const uint64_t start = uint64_t(it->second.second);
+        if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) <= start) {
+            ::close(fd);
+            return names;
+        }
+        const uint64_t span = std::min<uint64_t>({uint64_t(cab->length), uint64_t(st.st_size) - start, 16u << 20});
+        std::string bytes(size_t(span), '\0');
+        const bool whole = arc::ReadAt(fd, start, bytes.data(), bytes.size());
+        ::close(fd);
+        if (!whole || bytes.size() < 36)
+            return names;
+        size_t at = arc::Le32(&bytes[16]);
+        for (unsigned n = arc::Le16(&bytes[28]); n > 0 && at + 16 < bytes.size(); --n) {
+            const uint16_t folder = arc::Le16(&bytes[at + 8]);
+            const size_t end = bytes.find('\0', at + 16);
+            if (end == std::string::npos)
+                break;
+            if (continued ? (folder == 0xFFFE || folder == 0xFFFF) : (folder == 0xFFFD || folder == 0xFFFF))
+                names.insert(bytes.substr(at + 16, end - at - 16));
+            at = end + 1;
+        }
+        return names;
+    }
+
+    // The next cabinets of a set, by the names the headers give, in the folder of the first (letter case
+    // ignored, as on the system the set was made for). A missing one is remembered for the files it holds.
+    void appendSet(mscabd_cabinet* head)
+    {
+        std::string& missing = missing_.emplace_back();
+        std::set<std::string>& cut = cut_.emplace_back();
+        const size_t slash = path_.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+        mscabd_cabinet* last = head;
+        for (int n = 0; n < 1000 && (last->flags & MSCAB_HDR_NEXTCAB) && last->nextname; ++n) {
+            const std::string found = FindInFolder(folder, last->nextname);
+            mscabd_cabinet* next = found.empty() ? nullptr : openAt(found, 0);
+            if (next && !Append(last, next)) {
+                cabd_->close(cabd_, next);
+                next = nullptr;
+            }
+            if (!next) {
+                missing = last->nextname;
+                cut = ContinuedFiles(last);
+                return;
+            }
+            last = next;
+        }
+    }
+
+    // Appends the next cabinet of a set. When a folder goes on into it, libmspack drops every file of that
+    // folder listed in the next cabinet, also the ones that start there: those are put back, in the merged
+    // folder at their offsets.
+    bool Append(mscabd_cabinet* last, mscabd_cabinet* next)
+    {
+        mscabd_folder* merged = last->folders;
+        while (merged && merged->next)
+            merged = merged->next;
+        const std::set<std::string> fromPrev = FilesOfFolders(next, false);
+        std::vector<std::pair<mscabd_file, std::string>> keep; // libmspack frees the names it drops
+        if (!fromPrev.empty())
+            for (mscabd_file* f = next->files; f; f = f->next)
+                if (f->folder == next->folders && f->filename && !fromPrev.count(f->filename))
+                    keep.emplace_back(*f, f->filename);
+        if (cabd_->append(cabd_, last, next) != MSPACK_ERR_OK)
+            return false;
+        bool dropped = !keep.empty();
+        for (mscabd_file* f = last->files; f && dropped; f = f->next)
+            if (f->filename && keep.front().second == f->filename)
+                dropped = false; // this libmspack keeps them itself
+        if (!dropped || !merged)
+            return true;
+        // After the last file of the merged folder, in the order of the table.
+        mscabd_file* after = nullptr;
+        for (mscabd_file* f = last->files; f; f = f->next)
+            if (f->folder == merged)
+                after = f;
+        for (const auto& [k, kept] : keep) {
+            auto* f = static_cast<mscabd_file*>(std::malloc(sizeof(mscabd_file))); // freed by libmspack
+            char* name = strdup(kept.c_str());
+            if (!f || !name || !after) {
+                std::free(f);
+                std::free(name);
+                break;
+            }
+            *f = k;
+            f->filename = name;
+            f->folder = merged;
+            f->next = after->next;
+            after->next = f;
+            after = f;
+        }
+        return true;
+    }
+
+    static std::string FindInFolder(const std::string& folder, const char* name)
+    {
+        const std::string wanted = name;
+        if (wanted.empty() || wanted.find('/') != std::string::npos || wanted == "." || wanted == "..")
+            return {};
+        DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+        if (!dir)
+            return {};
+        std::string found;
+        while (dirent* d = ::readdir(dir)) {
+            if (::strcasecmp(d->d_name, wanted.c_str()) == 0) {
+                found = folder + d->d_name;
+                if (wanted == d->d_name)
+                    break; // the exact spelling wins
+            }
+        }
+        ::closedir(dir);
+        return found;
+    }
+
+    // Where cabinet headers lie in the head of the file, one after another. Only the head is looked at, as the
+    // type detection does, so that a large file is not read through.
+    static std::vector<off_t> CabinetsInHead(const std::string& path)
     {
         constexpr size_t kHead = 4 << 20;
+        std::vector<off_t> found;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            return 0;
+            return found;
         std::string head(kHead, '\0');
         size_t got = 0;
         for (ssize_t r; got < kHead && (r = ::read(fd, &head[got], kHead - got)) > 0;)
@@ -280,24 +456,29 @@ private:
         const off_t size = ::lseek(fd, 0, SEEK_END);
         ::close(fd);
         head.resize(got);
-        if (head.compare(0, 2, "MZ") != 0)
-            return 0;
         static const std::string_view kSignature("MSCF\0\0\0\0", 8);
         for (size_t at = head.find(kSignature); at != std::string::npos && at + 36 <= got;
              at = head.find(kSignature, at + 1)) {
             const uint32_t length = arc::Le32(&head[at + 8]), firstFile = arc::Le32(&head[at + 16]);
             // Version 1.3, a length that fits in the file, the file table inside it.
             if (head[at + 24] == 3 && head[at + 25] == 1 && length >= 36 && off_t(at) + off_t(length) <= size &&
-                firstFile >= 36 && firstFile < length)
-                return off_t(at);
+                firstFile >= 36 && firstFile < length) {
+                found.push_back(off_t(at));
+                at += length - 1; // the next cabinet, if any, starts behind this one
+            }
         }
-        return 0;
+        return found;
     }
 
     System sys_;
     std::string path_;
+    std::deque<std::string> names_;          // the names libmspack was given; it keeps pointers to them
     mscab_decompressor* cabd_ = nullptr;
-    mscabd_cabinet* cab_ = nullptr;
+    std::vector<mscabd_cabinet*> cabs_;      // the cabinets of the file, each with the rest of its set
+    std::vector<std::string> missing_;       // per cabinet: the next of its set that is not there
+    std::vector<std::set<std::string>> cut_; // per cabinet: the files that go on in that missing one
+    std::map<mscabd_cabinet*, std::pair<std::string, off_t>> where_; // file and offset of each cabinet
+    size_t cabIndex_ = 0;
     mscabd_file* file_ = nullptr;
     bool started_ = false;
 };

@@ -255,6 +255,15 @@ bool Progress::finish(uint64_t bytes)
     return call(ARC_STATE_END);
 }
 
+int ProgressSink::consumeZeros(uint64_t size)
+{
+    if (target_)
+        if (const int r = target_->consumeZeros(size))
+            return r;
+    total_ += size;
+    return progress_.advance(total_) ? ARC_ERR_STOPPED : ARC_OK;
+}
+
 int ProgressSink::consume(const void* data, size_t size)
 {
     if (!progress_.active()) {
@@ -369,6 +378,11 @@ int Job::extract()
         if (!matcher.matchesAndMark(e.path))
             continue;
         const std::string shown = DisplayPath(e);
+        if (e.error != ARC_OK) {
+            reportLine("エラー", e.errorDetail.empty() ? shown : shown + "  " + e.errorDetail, e.error);
+            note(e.error);
+            continue;
+        }
         if (e.kind == EntryKind::Other) {
             reportLine("スキップ", shown + "  (特殊ファイルは作りません)");
             continue;
@@ -486,19 +500,22 @@ int Job::test()
         if (!matcher.matchesAndMark(e.path))
             continue;
         ++tested;
-        if (e.kind == EntryKind::File) {
+        if (e.error != ARC_OK) {
+            r = e.error;
+        } else if (e.kind == EntryKind::File) {
             if (undecryptable(e)) {
                 r = ARC_ERR_PASSWORD;
             } else {
                 r = ReadEntryData(*reader, progress, e, nullptr, std::string());
             }
         }
-        reportLine(r == ARC_OK ? "OK" : "NG", DisplayPath(e), r);
+        reportLine(r == ARC_OK ? "OK" : "NG",
+                   e.errorDetail.empty() ? DisplayPath(e) : DisplayPath(e) + "  " + e.errorDetail, r);
         if (r != ARC_OK) {
             ++failed;
             if (result == ARC_OK)
                 result = r;
-            if (Fatal(r))
+            if (Fatal(r) && e.error == ARC_OK) // an entry's own error never ends the walk
                 break;
         }
     }

@@ -42,6 +42,8 @@ struct Entry {
     uint32_t osType = 0;
     uint32_t flags = 0;         // ArcFindInfo.FlagWord
     std::string method;         // "-lh5-", "Deflate", ...
+    int error = 0;              // non-zero: the entry cannot be made (this error) though the walk goes on
+    std::string errorDetail;    // what the report names beside that error (the missing volume, say)
 };
 
 class Reader {
@@ -138,6 +140,7 @@ class ProgressSink final : public DataSink {
 public:
     ProgressSink(DataSink* target, Progress& progress) : target_(target), progress_(progress) {}
     int consume(const void* data, size_t size) override;
+    int consumeZeros(uint64_t size) override;
     uint64_t total() const { return total_; }
 
 private:

@@ -49,4 +49,18 @@ int WriteAll(int fd, const void* data, size_t size)
     return ARC_OK;
 }
 
+int CopyRange(int from, int to, uint64_t offset, uint64_t size, std::vector<uint8_t>& buf)
+{
+    while (size > 0) {
+        const size_t chunk = size_t(std::min<uint64_t>(size, buf.size()));
+        if (!ReadAt(from, offset, buf.data(), chunk))
+            return ARC_ERR_READ;
+        if (const int r = WriteAll(to, buf.data(), chunk))
+            return r;
+        offset += chunk;
+        size -= chunk;
+    }
+    return ARC_OK;
+}
+
 }

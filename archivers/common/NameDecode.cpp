@@ -172,4 +172,12 @@ bool EncodeCp932(std::string_view utf8, std::string& out)
     return toCp932.convert(utf8, false, out);
 }
 
+std::string StoredNameLike(std::string_view oldRaw, std::string_view utf8)
+{
+    if (IsValidUtf8(oldRaw))
+        return std::string(utf8);
+    std::string cp932;
+    return EncodeCp932(utf8, cp932) ? cp932 : std::string(utf8);
+}
+
 }

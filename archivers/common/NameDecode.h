@@ -17,6 +17,10 @@ std::string DecodeName(std::string_view raw, bool markedUtf8 = false);
 // trail byte 0x5C inside its character.
 std::string DecodePath(std::string_view raw, bool markedUtf8 = false);
 
+// Bytes of `utf8` as a stored name beside `oldRaw`: CP932 when the old name is not UTF-8 and every character has a
+// CP932 form, else UTF-8.
+std::string StoredNameLike(std::string_view oldRaw, std::string_view utf8);
+
 // The CP932 form of a UTF-8 name. False when a character has none (or CP932 is not available); out is then
 // incomplete.
 bool EncodeCp932(std::string_view utf8, std::string& out);

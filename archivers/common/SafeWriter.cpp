@@ -189,6 +189,28 @@ int SafeWriter::createFile(const std::vector<std::string>& parts, const WriteFac
     return ARC_OK;
 }
 
+int DataSink::consumeZeros(uint64_t size)
+{
+    static const char kZero[64 * 1024] = {};
+    while (size > 0) {
+        const size_t n = size_t(std::min<uint64_t>(size, sizeof kZero));
+        if (const int r = consume(kZero, n))
+            return r;
+        size -= n;
+    }
+    return ARC_OK;
+}
+
+int SafeWriter::File::consumeZeros(uint64_t size)
+{
+    // The hole is left unwritten; extending the file keeps it sparse also when the hole is its end.
+    const off_t at = ::lseek(work_.fd(), off_t(size), SEEK_CUR);
+    if (at < 0 || ::ftruncate(work_.fd(), at) != 0)
+        return errno == EFBIG || errno == EINVAL ? ARC_ERR_DISK_FULL : WriteErrorNumber(errno); // beyond any file
+    written_ += size;
+    return ARC_OK;
+}
+
 int SafeWriter::File::consume(const void* data, size_t size)
 {
     const int r = WriteAll(work_.fd(), data, size);

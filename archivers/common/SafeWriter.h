@@ -21,6 +21,8 @@ namespace arc {
 class DataSink {
 public:
     virtual int consume(const void* data, size_t size) = 0;
+    // A run of zero bytes, a hole of a sparse file: a sink that can leave a hole does so without writing.
+    virtual int consumeZeros(uint64_t size);
 
 protected:
     ~DataSink() = default;
@@ -64,6 +66,7 @@ public:
         File(const File&) = delete;
         File& operator=(const File&) = delete;
         int consume(const void* data, size_t size) override;
+        int consumeZeros(uint64_t size) override; // seeks on: the file stays sparse
         uint64_t written() const { return written_; }
         const std::string& path() const { return display_; } // the final path, for reports and progress
 

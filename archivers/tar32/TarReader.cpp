@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,7 +77,6 @@ public:
     void configure(const arc::Request& req) override
     {
         extracting_ = req.op == arc::Op::Extract;
-        outDir_ = req.outDir.empty() ? std::string(".") : req.outDir;
     }
 
     int open(const std::string& path) override
@@ -157,16 +155,10 @@ public:
 
     int readData(arc::DataSink& sink) override
     {
-        // The holes of a sparse file are written out as zeros, since the writer makes plain files. A file that
-        // cannot fit is refused before the first byte, so that a small archive claiming an enormous sparse file
-        // cannot fill the disk. Outside extraction the holes carry nothing to check and are left out.
+        // The holes of a sparse file stay holes in the file written (no zeros are written, so a small archive
+        // claiming an enormous sparse file takes neither disk nor time). Outside extraction the holes carry
+        // nothing to check and are left out.
         const bool fillHoles = extracting_ || !sparse_;
-        if (sparse_ && extracting_ && entrySize_ > 0) {
-            struct statvfs vfs;
-            if (statvfs(outDir_.c_str(), &vfs) == 0 &&
-                uint64_t(entrySize_) > uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize))
-                return ARC_ERR_DISK_FULL;
-        }
         uint64_t done = 0;
         for (;;) {
             const void* buf = nullptr;
@@ -212,11 +204,11 @@ private:
 
     static int Zeros(arc::DataSink& sink, uint64_t upTo, uint64_t& done)
     {
-        static const char kZero[64 * 1024] = {};
-        while (done < upTo)
-            if (const int c = Hand(sink, kZero, size_t(std::min<uint64_t>(upTo - done, sizeof kZero)), done))
-                return c;
-        return ARC_OK;
+        if (done >= upTo)
+            return ARC_OK;
+        const uint64_t n = upTo - done;
+        done = upTo;
+        return sink.consumeZeros(n);
     }
 
     void Fill(archive_entry* ae, arc::Entry& e)
@@ -281,7 +273,6 @@ private:
     la_int64_t entrySize_ = -1;
     bool sparse_ = false;
     bool extracting_ = false;
-    std::string outDir_ = ".";
 };
 
 }

@@ -20,9 +20,6 @@ namespace {
 // Error numbers only the editing commands give.
 constexpr int kHeaderChecksum = 0x8016;
 constexpr int kNoWorkFile = 0x8025;
-constexpr int kPathTooLong = 0x8026;
-constexpr int kNameTaken = 0x8028;
-constexpr int kNameNeeded = 0x802B;
 
 constexpr int kEnd = -1;                  // ParseAt: the end mark or the end of the file
 constexpr uint64_t kMaxLevel3Header = 1u << 20;
@@ -332,7 +329,7 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
         size_t tail = h.bytes.size() - (22 + size_t(h.bytes[21]));  // CRC and any extension area
         size_t total = 22 + n + tail;
         if (n > 255 || total - 2 > 255)
-            return kPathTooLong;
+            return ARC_ERR_PATH_TOO_LONG;
         out.assign(h.bytes.begin(), h.bytes.begin() + 22);
         out[21] = uint8_t(n);
         out.insert(out.end(), stored.begin(), stored.end());
@@ -367,7 +364,7 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
         uint64_t extTotal = out.size() - baseTotal;
         uint64_t skip = h.m.dataSize + extTotal;
         if (skip > 0xFFFFFFFFu)
-            return kPathTooLong;
+            return ARC_ERR_PATH_TOO_LONG;
         arc::PutLeN(&out[7], uint32_t(skip), 4);
         out[1] = Sum(out.data() + 2, baseTotal - 2);
         FixHeaderCrc(out, baseTotal, exts, 2);
@@ -384,25 +381,12 @@ int RenamedHeader(const Header& h, const std::string& raw, std::vector<uint8_t>&
         if ((out.size() & 0xFF) == 0)
             out.push_back(0);
         if (out.size() > 0xFFFF)
-            return kPathTooLong;
+            return ARC_ERR_PATH_TOO_LONG;
         arc::PutLeN(&out[0], uint32_t(out.size()), 2);
     } else {
         arc::PutLeN(&out[24], uint32_t(out.size()), 4);
     }
     FixHeaderCrc(out, h.baseSize, exts, w);
-    return 0;
-}
-
-int CopyRange(int from, int to, uint64_t off, uint64_t n, std::vector<uint8_t>& buf)
-{
-    while (n > 0) {
-        size_t chunk = size_t(std::min<uint64_t>(n, buf.size()));
-        if (!arc::ReadAt(from, off, buf.data(), chunk))
-            return ARC_ERR_READ;
-        if (int err = arc::WriteAll(to, buf.data(), chunk); err != 0)
-            return err;
-        off += chunk, n -= chunk;
-    }
     return 0;
 }
 
@@ -436,7 +420,7 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
     if (int rc = out.open(path); rc != 0)
         return rc == ARC_ERR_DISK_FULL ? rc : kNoWorkFile;
     std::vector<uint8_t> buf(1 << 16);
-    if (int rc = CopyRange(f.fd, out.fd(), 0, now.firstHeader, buf); rc != 0)
+    if (int rc = arc::CopyRange(f.fd, out.fd(), 0, now.firstHeader, buf); rc != 0)
         return rc;
     for (size_t i = 0; i < headers.size(); ++i) {
         const Header& h = headers[i];
@@ -448,15 +432,15 @@ int Rewrite(const std::string& path, const Archive& archive, const std::vector<E
                 return rc;
             if (int err = arc::WriteAll(out.fd(), header.data(), header.size()); err != 0)
                 return err;
-            if (int rc = CopyRange(f.fd, out.fd(), h.m.offset + h.m.headerSize, h.m.dataSize, buf); rc != 0)
+            if (int rc = arc::CopyRange(f.fd, out.fd(), h.m.offset + h.m.headerSize, h.m.dataSize, buf); rc != 0)
                 return rc;
             continue;
         }
-        if (int rc = CopyRange(f.fd, out.fd(), h.m.offset, h.m.headerSize + h.m.dataSize, buf); rc != 0)
+        if (int rc = arc::CopyRange(f.fd, out.fd(), h.m.offset, h.m.headerSize + h.m.dataSize, buf); rc != 0)
             return rc;
     }
     if (now.end < now.fileSize) {
-        if (int rc = CopyRange(f.fd, out.fd(), now.end, now.fileSize - now.end, buf); rc != 0)
+        if (int rc = arc::CopyRange(f.fd, out.fd(), now.end, now.fileSize - now.end, buf); rc != 0)
             return rc;
     } else {
         const uint8_t endMark = 0;
@@ -492,7 +476,7 @@ int RenameMember(const std::string& path, const std::function<bool(const Member&
                  const std::function<bool(const Member&)>& isTaken, const std::string& newName)
 {
     if (newName.empty() || newName == "/")
-        return kNameNeeded;
+        return ARC_ERR_NAME_NEEDED;
     Archive a;
     if (int rc = ReadMembers(path, a); rc != 0)
         return rc;
@@ -502,21 +486,13 @@ int RenameMember(const std::string& path, const std::function<bool(const Member&
         if (target < 0 && isOld(a.members[i]))
             target = int(i);
         else if (isTaken(a.members[i]))
-            return kNameTaken;
+            return ARC_ERR_NAME_TAKEN;
     }
     if (target < 0)
         return ARC_ERR_FILE_NOT_FOUND;
     edits[size_t(target)].kind = Edit::Rename;
-    edits[size_t(target)].newRawName = StoredNameLike(a.members[size_t(target)].rawName, newName);
+    edits[size_t(target)].newRawName = arc::StoredNameLike(a.members[size_t(target)].rawName, newName);
     return Rewrite(path, a, edits);
-}
-
-std::string StoredNameLike(const std::string& oldRaw, const std::string& utf8)
-{
-    if (arc::IsValidUtf8(oldRaw))
-        return utf8;
-    std::string cp932;
-    return arc::EncodeCp932(utf8, cp932) ? cp932 : utf8;
 }
 
 }  // namespace LzhEdit

@@ -50,8 +50,5 @@ int DeleteMembers(const std::string& path, const std::function<bool(const Member
 int RenameMember(const std::string& path, const std::function<bool(const Member&)>& isOld,
                  const std::function<bool(const Member&)>& isTaken, const std::string& newName);
 
-// Bytes of `utf8` as a stored name beside `oldRaw`: CP932 when the old name is not UTF-8 and every character has a
-// CP932 form, else UTF-8.
-std::string StoredNameLike(const std::string& oldRaw, const std::string& utf8);
 
 }  // namespace LzhEdit

@@ -292,8 +292,9 @@ HeaderRead ReadHeader(int fd, uint64_t fileSize, uint64_t at, Header& h)
             uint64_t next = arc::Le16(raw.data() + size - 2);
             uint64_t pos = at + size, extTotal = 0;
             std::vector<uint8_t> ext;
-            while (next != 0) {
-                if (next < 3 || next > fileSize - pos)
+            // Real headers have a handful; a chain of thousands of tiny ones is damage, not worth a read each.
+            for (int count = 0; next != 0; ++count) {
+                if (next < 3 || next > fileSize - pos || count == 1024)
                     return HeaderRead::Broken;
                 ext.resize(size_t(next));
                 if (!arc::ReadAt(fd, pos, ext.data(), ext.size()))

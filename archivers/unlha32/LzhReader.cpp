@@ -1,6 +1,7 @@
 #include "LzhReader.h"
 
 #include "FileIo.h"
+#include "LhDecoder.h"
 #include "LzhHeader.h"
 #include "NameDecode.h"
 
@@ -85,18 +86,62 @@ public:
         }
     }
 
-    // The data is decoded straight from the file with liblhasa's decoder: its CRC comes with it, and the
-    // compressed bytes are read in large blocks.
+    // The data is decoded straight from the file, by our own decoder for -lh4- to -lh7- and by liblhasa's for
+    // the other methods; the compressed bytes are read in large blocks.
     int readData(arc::DataSink& sink) override
     {
         if (!have_)
             return ARC_ERR_READ;
         if (header_.isDirectory() || symlink_)
             return ARC_OK;
+        if (header_.size > SIZE_MAX)
+            return ARC_ERR_UNSUPPORTED_METHOD;
+        // A MacBinary header is known only once its 128 bytes are in: they are held back until then.
+        const bool mac = header_.osType == 'm' && header_.size >= kMacBinaryHeader;
+        uint8_t head[kMacBinaryHeader];
+        size_t held = 0;
+        uint64_t total = 0;
+        const auto deliver = [&](const uint8_t* p, size_t n) -> int {
+            total += n;
+            if (mac && held < kMacBinaryHeader) {
+                const size_t take = std::min(n, kMacBinaryHeader - held);
+                std::memcpy(head + held, p, take);
+                held += take;
+                p += take;
+                n -= take;
+                if (held < kMacBinaryHeader)
+                    return ARC_OK;
+                if (!IsMacBinaryOf(head, header_.size))
+                    if (const int r = sink.consume(head, held))
+                        return r;
+            }
+            return n > 0 ? sink.consume(p, n) : ARC_OK;
+        };
+        const auto finish = [&](int error, bool crcMatches) -> int {
+            if (mac && held < kMacBinaryHeader && held > 0)
+                if (const int r = sink.consume(head, held))
+                    return r;
+            if (error == ARC_ERR_READ || (error != ARC_OK && header_.end() > fileSize_))
+                return ARC_ERR_READ;
+            if (error != ARC_OK)
+                return error;
+            if (total != header_.size)
+                return header_.end() > fileSize_ ? ARC_ERR_READ : ARC_ERR_CHECKSUM;
+            return crcMatches ? ARC_OK : ARC_ERR_CHECKSUM;
+        };
+        if (LhDecoder::Handles(header_.method)) {
+            LhDecoder decoder(header_.method, fd_, header_.dataOffset, header_.packedSize, header_.size);
+            for (;;) {
+                const std::span<const uint8_t> block = decoder.next();
+                if (block.empty())
+                    break;
+                if (const int r = deliver(block.data(), block.size()))
+                    return r;
+            }
+            return finish(decoder.error(), decoder.crc() == header_.crc);
+        }
         LHADecoderType* type = lha_decoder_for_name(header_.method.data());
         if (!type)
-            return ARC_ERR_UNSUPPORTED_METHOD;
-        if (header_.size > SIZE_MAX)
             return ARC_ERR_UNSUPPORTED_METHOD;
         dataPos_ = header_.dataOffset;
         dataLeft_ = header_.packedSize;
@@ -109,41 +154,14 @@ public:
             return ARC_ERR_READ;
         if (buffer_.empty())
             buffer_.resize(kBlock);
-        // A MacBinary header is known only once its 128 bytes are in: they are held back until then.
-        const bool mac = header_.osType == 'm' && header_.size >= kMacBinaryHeader;
-        uint8_t head[kMacBinaryHeader];
-        size_t held = 0;
-        uint64_t total = 0;
         for (;;) {
-            size_t n = lha_decoder_read(decoder.get(), buffer_.data(), buffer_.size());
+            const size_t n = lha_decoder_read(decoder.get(), buffer_.data(), buffer_.size());
             if (n == 0)
                 break;
-            total += n;
-            const uint8_t* p = buffer_.data();
-            if (mac && held < kMacBinaryHeader) {
-                const size_t take = std::min(n, kMacBinaryHeader - held);
-                std::memcpy(head + held, p, take);
-                held += take;
-                p += take;
-                n -= take;
-                if (held < kMacBinaryHeader)
-                    continue;
-                if (!IsMacBinaryOf(head, header_.size))
-                    if (const int r = sink.consume(head, held))
-                        return r;
-            }
-            if (n > 0)
-                if (const int r = sink.consume(p, n))
-                    return r;
-        }
-        if (mac && held < kMacBinaryHeader && held > 0)
-            if (const int r = sink.consume(head, held))
+            if (const int r = deliver(buffer_.data(), n))
                 return r;
-        if (readFailed_)
-            return ARC_ERR_READ;
-        if (total != header_.size)
-            return header_.end() > fileSize_ ? ARC_ERR_READ : ARC_ERR_CHECKSUM;
-        return lha_decoder_get_crc(decoder.get()) == header_.crc ? ARC_OK : ARC_ERR_CHECKSUM;
+        }
+        return finish(readFailed_ ? ARC_ERR_READ : ARC_OK, lha_decoder_get_crc(decoder.get()) == header_.crc);
     }
 
 private:
@@ -215,9 +233,11 @@ private:
         if (symlink_) {
             e.kind = arc::EntryKind::Symlink;
             if (bar != std::string::npos) {
-                e.linkTarget = name.substr(bar + 1); // empty when the target is missing: the link is refused
+                e.linkTarget = name.substr(bar + 1);
                 name.resize(bar);
             }
+            if (e.linkTarget.empty())
+                e.error = ARC_ERR_BROKEN_HEADER; // a link without its target: this entry fails, the walk goes on
             while (!name.empty() && name.back() == '/')
                 name.pop_back();
         } else if (h.isDirectory()) {

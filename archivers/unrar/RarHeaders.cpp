@@ -6,6 +6,7 @@
 #include "LittleEndian.h"
 
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -204,7 +205,31 @@ std::string PlainFile4(const std::vector<uint8_t>& block, size_t saltAt, bool de
     return h;
 }
 
-WalkResult Walk4(const Reader& r, uint64_t off, const std::string& password, Walk& w)
+// What the headers of one volume say about the set.
+struct VolumeFacts {
+    bool isVolume = false;      // one volume of a set
+    bool newNumbering = false;  // RAR 4: the volumes are named "x.partN.rar"
+    bool nextVolume = false;    // the end block says another volume follows
+};
+
+// A part of an entry split over volumes joins the entry of its first part: the packed sizes add up, and the last
+// part's CRC is the whole data's (the earlier parts hold the CRC of their own packed bytes).
+void AddEntry(std::vector<EntryFacts>& out, EntryFacts&& e)
+{
+    if (e.splitBefore) {
+        if (!out.empty() && out.back().splitAfter) {
+            EntryFacts& first = out.back();
+            first.packedSize += e.packedSize;
+            first.crc = e.crc;
+            first.hasCrc = e.hasCrc;
+            first.splitAfter = e.splitAfter;
+        }
+        return; // a part whose beginning lies in a volume not read is no entry of its own
+    }
+    out.push_back(std::move(e));
+}
+
+WalkResult Walk4(const Reader& r, uint64_t off, const std::string& password, Walk& w, VolumeFacts& vol)
 {
     std::vector<EntryFacts>& out = w.entries;
     AddBytes(w.plain, std::string(reinterpret_cast<const char*>(kSig4), sizeof kSig4));
@@ -255,6 +280,12 @@ WalkResult Walk4(const Reader& r, uint64_t off, const std::string& password, Wal
         const uint32_t flags = arc::LeN(block.data() + 3, 2);
         const uint32_t size = uint32_t(block.size());
         uint64_t add = 0;
+        if (type == 0x73) {
+            vol.isVolume = (flags & 0x0001) != 0;
+            vol.newNumbering = (flags & 0x0010) != 0;
+        }
+        if (type == 0x7B)
+            vol.nextVolume = (flags & 0x0001) != 0;
         if (type == 0x73 && (flags & 0x0080)) {
             if (password.empty())
                 return WalkResult::HeadersLocked;
@@ -314,6 +345,8 @@ WalkResult Walk4(const Reader& r, uint64_t off, const std::string& password, Wal
             }
             e.folder = (flags & 0x00E0) == 0x00E0;
             e.encrypted = (flags & 0x0004) != 0;
+            e.splitBefore = (flags & 0x0001) != 0;
+            e.splitAfter = (flags & 0x0002) != 0;
             e.attributes = DosAttributes(e.hostOs == 3, attr, e.folder);
             const size_t saltAt = at + nameSize;
             if (flags & 0x0400) {
@@ -332,7 +365,10 @@ WalkResult Walk4(const Reader& r, uint64_t off, const std::string& password, Wal
                 if (e.stored)
                     plainData = std::min(e.unpackedSize, add);
             }
-            out.push_back(std::move(e));
+            if (dataEntry < 0)
+                AddEntry(out, std::move(e));
+            else
+                out.push_back(std::move(e));
         }
         if (add > r.size() || off + onDisk + add > r.size())
             return WalkResult::Broken;
@@ -435,7 +471,7 @@ bool ReadCrypt5(Cursor& c, bool withIv, CryptInfo& crypt)
     return true;
 }
 
-WalkResult Walk5(const Reader& r, uint64_t off, const std::string& password, Walk& w)
+WalkResult Walk5(const Reader& r, uint64_t off, const std::string& password, Walk& w, VolumeFacts& vol)
 {
     std::vector<EntryFacts>& out = w.entries;
     AddBytes(w.plain, std::string(reinterpret_cast<const char*>(kSig5), sizeof kSig5));
@@ -521,6 +557,11 @@ WalkResult Walk5(const Reader& r, uint64_t off, const std::string& password, Wal
         std::string plainHeader(reinterpret_cast<const char*>(block.data()), block.size());
         int dataEntry = -1;
         uint64_t plainData = dataSize;
+        if (b.type == 1 || b.type == 5) {
+            Cursor flagsAt{body, size_t(headSize), b.fieldsAt};
+            const uint64_t f = flagsAt.vint();
+            (b.type == 1 ? vol.isVolume : vol.nextVolume) = flagsAt.ok && (f & 0x0001) != 0;
+        }
         if (b.type == 3) {
             // Service headers (comments, quick-open data) are left out of the plain form: nothing is read from them.
             off += onDisk + dataSize;
@@ -565,6 +606,18 @@ WalkResult Walk5(const Reader& r, uint64_t off, const std::string& password, Wal
                         e.encrypted = true;
                         if (!ReadCrypt5(rec, true, e.crypt))
                             return WalkResult::Broken;
+                    } else if (recType == 0x04) {
+                        rec.vint(); // flags
+                        e.fileVersion = rec.vint();
+                    } else if (recType == 0x05) {
+                        // Redirection: 1 Unix link, 2 Windows link, 3 junction, 4 hard link, 5 copy of a file.
+                        const uint64_t redirType = rec.vint();
+                        rec.vint(); // flags
+                        const uint64_t nameLen = rec.vint();
+                        if (rec.ok && nameLen <= rec.n - rec.at) {
+                            e.linkTarget.assign(reinterpret_cast<const char*>(rec.p + rec.at), size_t(nameLen));
+                            e.hardLink = redirType == 4 || redirType == 5;
+                        }
                     } else if (recType == 0x03) {
                         uint64_t tflags = rec.vint();
                         if (tflags & 0x02)
@@ -576,13 +629,18 @@ WalkResult Walk5(const Reader& r, uint64_t off, const std::string& password, Wal
             }
             if (e.unixTime > 0)
                 e.dosTime = DosFromUnix(e.unixTime);
+            e.splitBefore = (b.hflags & 0x0008) != 0;
+            e.splitAfter = (b.hflags & 0x0010) != 0;
             if (e.encrypted && e.crypt.version == 5) {
                 dataEntry = int(out.size());
                 if (e.stored)
                     plainData = std::min(e.unpackedSize, dataSize);
                 plainHeader = PlainFile5(body, size_t(headSize), b, e, plainData);
             }
-            out.push_back(std::move(e));
+            if (dataEntry < 0)
+                AddEntry(out, std::move(e));
+            else
+                out.push_back(std::move(e));
         }
         AddBytes(w.plain, std::move(plainHeader));
         AddData(w.plain, off + onDisk, dataSize, plainData, dataEntry);
@@ -604,34 +662,116 @@ uint32_t DosAttributes(bool unixHost, uint32_t stored, bool folder)
     return dos;
 }
 
-Walk ReadHeaders(const std::string& path, const std::string& password)
+namespace {
+
+bool AnyEncrypted(const Walk& w)
 {
-    Walk w;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        w.result = WalkResult::CannotOpen;
-        return w;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        w.result = WalkResult::CannotOpen;
-        return w;
-    }
-    Reader r(fd, uint64_t(st.st_size));
-    uint64_t off = 0;
-    if (!FindSignature(r, off, w.version))
-        w.result = WalkResult::NotRar;
-    else
-        w.result = w.version == 4 ? Walk4(r, off, password, w) : Walk5(r, off, password, w);
-    ::close(fd);
-    // The plain form is needed only when something is encrypted; libarchive reads the file itself otherwise.
     bool encrypted = w.headersEncrypted;
     for (const EntryFacts& e : w.entries)
         encrypted = encrypted || e.crypt.version != 0;
-    if (!encrypted)
-        w.plain.clear();
+    return encrypted;
+}
+
+}  // namespace
+
+Walk ReadHeaders(const std::string& path, const std::string& password)
+{
+    Walk w;
+    std::string volume = path;
+    // A set has far fewer volumes; the bound keeps a hostile chain of names finite.
+    for (int n = 0; n < 10000; ++n) {
+        const int fd = ::open(volume.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
+            if (n == 0) {
+                w.result = WalkResult::CannotOpen;
+            } else {
+                w.missingVolume = volume;
+                if (!w.entries.empty() && w.entries.back().splitAfter)
+                    w.entries.back().incomplete = true;
+            }
+            return w;
+        }
+        Reader r(fd, uint64_t(st.st_size));
+        uint64_t off = 0;
+        int version = 0;
+        VolumeFacts vol;
+        // Later volumes are walked on their own and joined: the plain form (for encrypted archives) is the
+        // first volume's.
+        Walk part;
+        Walk& into = n == 0 ? w : part;
+        const size_t before = w.entries.size();
+        if (n > 0)
+            part.entries = std::move(w.entries); // so that a split entry's next part joins it
+        if (!FindSignature(r, off, version) || (n > 0 && version != w.version)) {
+            into.result = n == 0 ? WalkResult::NotRar : WalkResult::Broken;
+        } else {
+            into.version = version;
+            into.result = version == 4 ? Walk4(r, off, password, into, vol) : Walk5(r, off, password, into, vol);
+        }
+        ::close(fd);
+        if (n > 0) {
+            bool encrypted = part.headersEncrypted;
+            for (size_t i = before; i < part.entries.size(); ++i)
+                encrypted = encrypted || part.entries[i].crypt.version != 0;
+            if (encrypted)
+                part.entries.resize(before); // an encrypted set is read as far as it is not encrypted
+            w.entries = std::move(part.entries);
+            w.result = part.result;
+            if (encrypted)
+                return w;
+        } else if (w.result == WalkResult::NotRar) {
+            return w;
+        } else if (!AnyEncrypted(w)) {
+            w.plain.clear(); // libarchive reads the files themselves
+        }
+        w.volumes.push_back(volume);
+        const bool continues = !w.entries.empty() && w.entries.back().splitAfter;
+        if (w.result != WalkResult::Ok || !vol.isVolume || (!vol.nextVolume && !continues) || !w.plain.empty())
+            return w;
+        volume = NextVolumeName(volume, w.version == 5 || vol.newNumbering);
+    }
     return w;
+}
+
+std::string NextVolumeName(const std::string& path, bool newNumbering)
+{
+    const size_t base = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    const size_t dot = path.rfind('.');
+    const bool hasExt = dot != std::string::npos && dot >= base;
+    if (newNumbering && hasExt) {
+        // The last run of digits before the extension: "part1" -> "part2", "part09" -> "part10".
+        size_t start = dot;
+        while (start > base && std::isdigit(static_cast<unsigned char>(path[start - 1])))
+            --start;
+        if (start < dot) {
+            std::string digits = path.substr(start, dot - start);
+            size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '9')
+                digits[--i] = '0';
+            if (i == 0)
+                digits.insert(digits.begin(), '1');
+            else
+                ++digits[i - 1];
+            return path.substr(0, start) + digits + path.substr(dot);
+        }
+    }
+    // "x.rar" -> "x.r00" ... "x.r99" -> "x.s00", in the letter case of the extension.
+    const std::string ext = hasExt ? path.substr(dot + 1) : std::string();
+    if (ext.size() == 3 && std::isalpha(static_cast<unsigned char>(ext[0])) &&
+        std::isdigit(static_cast<unsigned char>(ext[1])) && std::isdigit(static_cast<unsigned char>(ext[2]))) {
+        int number = (ext[1] - '0') * 10 + (ext[2] - '0') + 1;
+        char letter = ext[0];
+        if (number == 100) {
+            number = 0;
+            ++letter;
+        }
+        return path.substr(0, dot + 1) + letter + char('0' + number / 10) + char('0' + number % 10);
+    }
+    const bool upper = !ext.empty() && std::isupper(static_cast<unsigned char>(ext[0]));
+    return (hasExt ? path.substr(0, dot) : path) + (upper ? ".R00" : ".r00");
 }
 
 }  // namespace rar

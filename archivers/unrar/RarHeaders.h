@@ -40,6 +40,12 @@ struct EntryFacts {
     uint32_t method = 0;
     bool stored = false;       // no compression
     CryptInfo crypt;           // when encrypted
+    uint64_t fileVersion = 0;  // RAR 5 file versions: the entry is version n of its name ("name;n")
+    bool hardLink = false;     // RAR 5: a hard link (or a copy) of linkTarget, no data of its own
+    std::string linkTarget;    // RAR 5 redirection target, UTF-8 as stored
+    bool splitBefore = false;  // the data begins in an earlier volume
+    bool splitAfter = false;   // the data goes on in the next volume
+    bool incomplete = false;   // the next volume, which holds the rest of the data, is missing
 };
 
 // The archive as libarchive is given it when anything in it is encrypted: every header in plain form (encryption
@@ -65,13 +71,21 @@ enum class WalkResult {
 struct Walk {
     int version = 0;  // 4 or 5
     WalkResult result = WalkResult::Ok;
-    std::vector<EntryFacts> entries;
+    std::vector<EntryFacts> entries;       // an entry split over volumes is one entry
     bool headersEncrypted = false;
-    std::vector<PlainPart> plain;  // filled when an entry or the headers are encrypted
+    std::vector<PlainPart> plain;          // filled when an entry or the headers are encrypted
+    std::vector<std::string> volumes;      // the files read, the given one first
+    std::string missingVolume;             // the next volume, when it is needed and not there
 };
 
-// password: UTF-8, used only for encrypted headers ("" when none is known yet: HeadersLocked).
+// password: UTF-8, used only for encrypted headers ("" when none is known yet: HeadersLocked). When the archive
+// is the first of a volume set, the volumes after it are walked too, found by their naming rules (an encrypted
+// set is read as its first volume only).
 Walk ReadHeaders(const std::string& path, const std::string& password = std::string());
+
+// The name of the volume after `path`: "x.part1.rar" -> "x.part2.rar" (RAR 5, and RAR 4 with the new
+// numbering), "x.rar" -> "x.r00" -> "x.r01" (RAR 4).
+std::string NextVolumeName(const std::string& path, bool newNumbering);
 
 // Windows attribute bits from a host's attribute word: Unix hosts store a mode, which is turned into the DOS form.
 uint32_t DosAttributes(bool unixHost, uint32_t stored, bool folder);

@@ -68,7 +68,14 @@ int StartReader(RarArchive& ar)
         ar.walk.plain.clear();
         rc = ar.plain->ok() ? ar.plain->open(ar.reader) : ARCHIVE_FATAL;
     } else {
-        rc = archive_read_open_filename(ar.reader, ar.path.c_str(), 10240);
+        // Every volume found, in order: libarchive reads the data of a split entry across them.
+        std::vector<const char*> volumes;
+        for (const std::string& v : ar.walk.volumes)
+            volumes.push_back(v.c_str());
+        if (volumes.empty())
+            volumes.push_back(ar.path.c_str());
+        volumes.push_back(nullptr);
+        rc = archive_read_open_filenames(ar.reader, volumes.data(), 10240);
     }
     return rc == ARCHIVE_OK ? RAR_OK : RAR_BAD_ARCHIVE;
 }
@@ -124,7 +131,7 @@ int ReadEntryData(RarArchive& ar, arc::DataSink* sink)
         if (ar.dataProc && ar.dataProc(buf.data(), int32_t(n)) == 0)
             return RAR_EWRITE;
     }
-    if (total != ar.facts.unpackedSize && !ar.facts.folder)
+    if (total != ar.facts.unpackedSize && !ar.facts.folder && !ar.facts.hardLink)
         return RAR_BAD_DATA;
     if (ar.facts.hasCrc && (ar.tweakedCrc ? rar::Rar5TweakCrc(ar.hashKey, crc) : crc) != ar.facts.crc)
         return RAR_BAD_DATA;
@@ -160,6 +167,18 @@ void Destination(const RarArchive& ar, const char* destFolder, const char* destN
                           relative);
 }
 
+// The target of a symbolic link as UTF-8: libarchive's locale forms lose a target that is not ASCII in the C
+// locale, so the UTF-8 form comes first and the stored bytes are decoded as names are.
+std::string LinkTarget(const RarArchive& ar)
+{
+    if (ar.walk.version == 5 && !ar.facts.linkTarget.empty())
+        return arc::DecodeName(ar.facts.linkTarget, true);
+    if (const char* utf8 = archive_entry_symlink_utf8(ar.entry))
+        return arc::DecodeName(utf8, true);
+    const char* raw = archive_entry_symlink(ar.entry);
+    return raw ? arc::DecodeName(raw) : std::string();
+}
+
 int Extract(RarArchive& ar, const char* destFolder, const char* destName)
 {
     std::string outDir, relative;
@@ -175,9 +194,15 @@ int Extract(RarArchive& ar, const char* destFolder, const char* destName)
     if (ar.facts.folder || type == AE_IFDIR)
         return WriterError(writer.makeDirectory(parts));
     arc::Skip skip = arc::Skip::None;
-    if (type == AE_IFLNK) {
-        const char* target = archive_entry_symlink(ar.entry);
-        return WriterError(writer.makeSymlink(parts, target ? target : "", skip));
+    if (type == AE_IFLNK)
+        return WriterError(writer.makeSymlink(parts, LinkTarget(ar), skip));
+    if (ar.facts.hardLink) {
+        // No data of its own: a hard link to the entry it names, written before into the same folder.
+        std::vector<std::string> targetParts;
+        if (!arc::SplitEntryPath(arc::DecodeName(ar.facts.linkTarget, true), false, targetParts) ||
+            targetParts.empty())
+            return RAR_ECREATE;
+        return WriterError(writer.makeHardLink(parts, targetParts, skip));
     }
     if (type != AE_IFREG && type != 0)
         return RAR_OK;  // devices, FIFOs and sockets are never made
@@ -212,15 +237,21 @@ void FillHeader(const RarArchive& ar, RarEntryHeader* h)
 
 std::string EntryName(const RarArchive& ar)
 {
-    if (ar.walk.version == 5)
-        return arc::DecodeName(ar.facts.rawName, true);
+    if (ar.walk.version == 5) {
+        // An older version of a file keeps its number, as "name;n", so that versions never overwrite each other.
+        std::string name = arc::DecodeName(ar.facts.rawName, true);
+        if (ar.facts.fileVersion != 0)
+            name += ';' + std::to_string(ar.facts.fileVersion);
+        return name;
+    }
     // The Unicode form of a RAR 4 name is packed in a way of its own; libarchive unpacks it.
     const char* utf8 = ar.facts.unicodeName ? archive_entry_pathname_utf8(ar.entry) : nullptr;
     std::string name = utf8 ? arc::DecodeName(utf8, true) : arc::DecodeName(ar.facts.rawName);
-    if (ar.facts.hostOs != 3)  // DOS, OS/2 and Windows hosts store "\" between folders
-        for (char& c : name)
-            if (c == '\\')
-                c = '/';
+    // RAR 2 to 4 store "\\" between folders whatever the host (RAR 5 stores "/"); after decoding no CP932 trail
+    // byte can be mistaken for one.
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
     return name;
 }
 
@@ -298,8 +329,11 @@ BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
         if (const int rc = StartReader(*ar))
             return rc;
     }
-    if (ar->index >= ar->walk.entries.size())
+    if (ar->index >= ar->walk.entries.size()) {
+        if (!ar->walk.missingVolume.empty())
+            return RAR_EOPEN; // the set goes on in a volume that is not there
         return ar->walk.result == rar::WalkResult::Broken ? RAR_BAD_DATA : RAR_END_ARCHIVE;
+    }
     int rc = archive_read_next_header(ar->reader, &ar->entry);
     if (rc == ARCHIVE_EOF)
         return RAR_END_ARCHIVE;
@@ -325,10 +359,13 @@ BRSK_ARCHIVER_API int RARProcessFile(intptr_t handle, int operation, const char*
     if (ar->mode != RAR_OPEN_EXTRACT)
         return RAR_BAD_CALL;
     ar->tweakedCrc = false;
+    if (ar->facts.incomplete)
+        return RAR_EOPEN;  // the rest of the data is in the missing next volume
     if (ar->facts.encrypted && !ar->facts.folder)
         if (const int rc = UnlockEntry(*ar))
             return rc;  // nothing is written
-    const int rc = operation == RAR_TEST ? (ar->facts.folder ? RAR_OK : ReadEntryData(*ar, nullptr))
+    const bool noData = ar->facts.folder || ar->facts.hardLink;
+    const int rc = operation == RAR_TEST ? (noData ? RAR_OK : ReadEntryData(*ar, nullptr))
                                          : Extract(*ar, destFolder, destName);
     // Without a check value a wrong password shows only as data that does not match its checksum.
     return rc == RAR_BAD_DATA && ar->facts.encrypted ? RAR_BAD_PASSWORD : rc;

@@ -1,6 +1,7 @@
 #include "Deflate64.h"
 
 #include "ArchiverCommon.h"
+#include "Huffman.h"
 
 #include <unistd.h>
 #include <zlib.h>
@@ -32,77 +33,10 @@ constexpr uint32_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,     
 constexpr uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6,
                                     7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 
-struct BadData {};
+using BadData = arc::BadCode;
 struct CutShort {};
 
-// Canonical Huffman code: a table indexed by the next kFastBits bits for the short codes, the counting decoder
-// for the longer ones.
-class Huffman {
-public:
-    // false when the lengths describe no usable code (over-subscribed, or incomplete with more than one code).
-    bool build(const uint8_t* lengths, int n)
-    {
-        std::fill(std::begin(count_), std::end(count_), 0);
-        for (int i = 0; i < n; ++i)
-            ++count_[lengths[i]];
-        count_[0] = 0;
-        int left = 1;
-        for (int len = 1; len <= kMaxBits; ++len) {
-            left = (left << 1) - count_[len];
-            if (left < 0)
-                return false;
-        }
-        uint16_t offs[kMaxBits + 2] = {};
-        for (int len = 1; len <= kMaxBits; ++len)
-            offs[len + 1] = uint16_t(offs[len] + count_[len]);
-        for (int i = 0; i < n; ++i)
-            if (lengths[i])
-                symbol_[offs[lengths[i]]++] = uint16_t(i);
-        std::fill(std::begin(fast_), std::end(fast_), 0);
-        uint32_t code = 0;
-        int index = 0;
-        for (int len = 1; len <= kFastBits; ++len) {
-            for (int k = 0; k < count_[len]; ++k, ++code, ++index) {
-                uint32_t rev = 0;
-                for (int b = 0; b < len; ++b)
-                    rev |= ((code >> b) & 1u) << (len - 1 - b);
-                for (uint32_t fill = rev; fill < (1u << kFastBits); fill += 1u << len)
-                    fast_[fill] = uint16_t((symbol_[index] << 4) | len);
-            }
-            code <<= 1;
-        }
-        return true;
-    }
-
-    // bits: at least kMaxBits bits, next bit lowest. Answers the symbol and sets used.
-    int decode(uint64_t bits, unsigned& used) const
-    {
-        const uint16_t f = fast_[bits & ((1u << kFastBits) - 1)];
-        if (f) {
-            used = f & 15;
-            return f >> 4;
-        }
-        int code = 0, first = 0, index = 0;
-        for (int len = 1; len <= kMaxBits; ++len) {
-            code |= int(bits & 1);
-            bits >>= 1;
-            const int c = count_[len];
-            if (code - c < first) {
-                used = unsigned(len);
-                return symbol_[index + (code - first)];
-            }
-            index += c;
-            first = (first + c) << 1;
-            code <<= 1;
-        }
-        throw BadData{};
-    }
-
-private:
-    uint16_t count_[kMaxBits + 1] = {};
-    uint16_t symbol_[320] = {};
-    uint16_t fast_[1u << kFastBits] = {};
-};
+using Huffman = arc::Huffman<320, kFastBits, true, kMaxBits>;
 
 class Inflater {
 public:

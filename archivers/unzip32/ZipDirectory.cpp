@@ -17,6 +17,17 @@ namespace {
 constexpr uint32_t kEndSig = 0x06054b50, kEnd64Sig = 0x06064b50, kLocator64Sig = 0x07064b50, kCentralSig = 0x02014b50;
 
 
+// Info-ZIP's extended time stamp (0x5455: flags, then the modification time when bit 0 is set) and its older
+// Unix field (0x5855: access time, then modification time). 0 when the field holds none.
+int64_t UnixTimeField(uint16_t id, const uint8_t* d, size_t sz)
+{
+    if (id == 0x5455 && sz >= 5 && (d[0] & 1))
+        return int32_t(arc::Le32(d + 1));
+    if (id == 0x5855 && sz >= 8)
+        return int32_t(arc::Le32(d + 4));
+    return 0;
+}
+
 void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packedMax, bool offsetMax)
 {
     while (len >= 4) {
@@ -35,8 +46,10 @@ void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packe
             const uint32_t crc = arc::Le32(d + 1);
             if (crc == uint32_t(crc32(0, reinterpret_cast<const Bytef*>(r.rawName.data()), uInt(r.rawName.size()))))
                 r.unicodeName.assign(reinterpret_cast<const char*>(d + 5), sz - 5);
-        } else if (id == 0x5455 && sz >= 5 && (d[0] & 1)) {
-            r.unixTime = int32_t(arc::Le32(d + 1));
+        } else if (id == 0x5455 || id == 0x5855) {
+            r.unixTimeField = true;
+            if (const int64_t t = UnixTimeField(id, d, sz); t != 0 && (id == 0x5455 || r.unixTime == 0))
+                r.unixTime = t; // the extended stamp wins over the older field
         }
         p += 4 + sz;
         len -= 4 + size_t(sz);
@@ -131,6 +144,28 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
                               [](const Record& a, const Record& b) { return a.localOffset == b.localOffset; }),
                   records.end());
     return ARC_OK;
+}
+
+int64_t LocalUnixTime(int fd, const Record& r)
+{
+    uint8_t head[30];
+    if (!arc::ReadAt(fd, r.localOffset, head, sizeof head) || arc::Le32(head) != 0x04034b50)
+        return 0;
+    const size_t nameLen = arc::Le16(head + 26), extraLen = arc::Le16(head + 28);
+    std::vector<uint8_t> extra(extraLen);
+    if (extraLen == 0 || !arc::ReadAt(fd, r.localOffset + 30 + nameLen, extra.data(), extra.size()))
+        return 0;
+    int64_t found = 0;
+    for (size_t at = 0; at + 4 <= extraLen;) {
+        const uint16_t id = arc::Le16(&extra[at]), sz = arc::Le16(&extra[at + 2]);
+        if (at + 4 + sz > extraLen)
+            break;
+        const int64_t t = UnixTimeField(id, &extra[at + 4], sz);
+        if (t != 0 && (found == 0 || id == 0x5455))
+            found = t; // the extended stamp wins over the older field
+        at += 4 + size_t(sz);
+    }
+    return found;
 }
 
 const char* MethodText(uint16_t method)

@@ -15,7 +15,8 @@ struct Record {
     uint16_t flags = 0;
     uint16_t method = 0;
     uint16_t dosTime = 0, dosDate = 0;
-    int64_t unixTime = 0;     // the extended time stamp field, 0 when absent
+    int64_t unixTime = 0;     // from the Info-ZIP Unix time fields, 0 when absent
+    bool unixTimeField = false; // such a field stands in the record, with or without a modification time
     uint32_t crc = 0;
     uint64_t packedSize = 0, size = 0;
     uint64_t localOffset = 0;
@@ -26,6 +27,9 @@ struct Record {
 // 0, or ARC_ERR_NOT_ARCHIVE when no end record is found, ARC_ERR_BROKEN_HEADER when the directory is damaged,
 // ARC_ERR_READ. The records come in the order of their local headers (the order of the data in the file).
 int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records);
+
+// The Unix time of the record's local header fields, for writers that keep it only there; 0 when none.
+int64_t LocalUnixTime(int fd, const Record& r);
 
 const char* MethodText(uint16_t method);
 

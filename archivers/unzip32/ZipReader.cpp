@@ -19,8 +19,6 @@ namespace zipr {
 namespace {
 
 constexpr size_t kBlock = 64 * 1024; // read size: a block that stays in the cache beats a larger one
-// How many directory records libarchive may be seen to leave out before the walks count as apart.
-constexpr size_t kAlignWindow = 64;
 
 int ArchiveError(struct archive* a)
 {
@@ -69,7 +67,10 @@ public:
         started_ = true;
         if (index_ >= records_.size())
             return -1;
-        const zipdir::Record& r = records_[index_];
+        zipdir::Record& r = records_[index_];
+        // Some writers keep the Unix time only in the local header: looked for there when the record hints at one.
+        if (r.unixTime == 0 && (r.unixTimeField || r.hostOs == 3))
+            r.unixTime = zipdir::LocalUnixTime(fd_, r);
         if (!r.unicodeName.empty())
             e.path = arc::DecodeName(r.unicodeName, true);
         else
@@ -106,11 +107,14 @@ public:
             }
         }
         if (e.kind == arc::EntryKind::Symlink) {
-            // The target is the entry's data; libarchive hands it over with the header.
-            if (e.encrypted || alignTo(index_) != ARC_OK || !archive_entry_symlink(current_))
-                e.kind = arc::EntryKind::Other;
+            // The target is the entry's data; libarchive hands it over with the header. A link whose target
+            // cannot be read is an error of its own, never a silent gap.
+            const int r2 = e.encrypted && !passwords_ ? ARC_ERR_PASSWORD : alignTo(index_);
+            const char* target = r2 == ARC_OK ? archive_entry_symlink_utf8(current_) : nullptr;
+            if (target && *target)
+                e.linkTarget = target;
             else
-                e.linkTarget = archive_entry_symlink(current_);
+                e.error = r2 != ARC_OK ? r2 : LinkError(r.method);
         }
         if (e.kind == arc::EntryKind::Directory && (e.path.empty() || e.path.back() != '/'))
             e.path += '/';
@@ -162,7 +166,9 @@ public:
             }
         }
         consumed_ = true;
-        if (total != rec.size)
+        // A known writer fault states the size 4 GiB (or a multiple) too large: the CRC has been checked and
+        // the data has ended, so the data is whole.
+        if (total != rec.size && (total > rec.size || (rec.size - total) % (uint64_t(1) << 32) != 0))
             return ARC_ERR_CHECKSUM;
         if ((rec.flags & 0x0001) && passwords_)
             passwords_->entryOpened();
@@ -170,29 +176,9 @@ public:
     }
 
 private:
-    bool sameEntry(size_t k) const
-    {
-        const zipdir::Record& r = records_[k];
-        if (archive_entry_size_is_set(current_) && uint64_t(archive_entry_size(current_)) != r.size &&
-            archive_entry_filetype(current_) == AE_IFREG)
-            return false;
-        if (const char* name = archive_entry_pathname(current_))
-            return SameName(r.rawName, name) || SameName(r.unicodeName, name);
-        if (const char* name = archive_entry_pathname_utf8(current_))
-            return SameName(r.unicodeName, name) || SameName(arc::DecodeName(r.rawName, r.utf8Flag), name);
-        return true;
-    }
-
-    // libarchive hands some names over with "\" turned into "/", so the two are taken as one here.
-    static bool SameName(std::string_view a, std::string_view b)
-    {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return x == y || ((x == '\\' || x == '/') && (y == '\\' || y == '/'));
-        });
-    }
-
-    // Brings libarchive's walk to the header of record k. Both walks go in the order of the data; libarchive may
-    // leave records out, never add any.
+    // libarchive's seekable walk delivers one header per local header, in the order of their offsets, as our
+    // records are: header k is record k. Names are never compared (an MS-DOS folder without "/", a local name
+    // other than the central one would set the walks apart).
     int alignTo(size_t k)
     {
         if (!la_) {
@@ -206,31 +192,33 @@ private:
                 return ARC_ERR_CANNOT_OPEN;
         }
         if (laIndex_ == k && current_ && !consumed_)
-            return ARC_OK;
-        for (;;) {
-            if (!pending_) {
-                const int r = archive_read_next_header(la_, &current_);
-                if (r == ARCHIVE_EOF)
-                    return ARC_ERR_BROKEN_HEADER;
-                if (r < ARCHIVE_WARN)
-                    return ArchiveError(la_);
-                pending_ = true;
-            }
-            // Which record is this header? The first at or after `from` that agrees, within a window.
-            size_t j = laIndex_ == SIZE_MAX ? 0 : laIndex_ + 1;
-            const size_t limit = std::min(records_.size(), j + kAlignWindow);
-            while (j < limit && !sameEntry(j))
-                ++j;
-            if (j >= limit)
-                return ARC_ERR_BROKEN_HEADER;
-            if (j > k)
-                return ARC_ERR_BROKEN_HEADER; // libarchive does not deliver record k; keep its header for later
-            laIndex_ = j;
-            pending_ = false;
+            return laError_;
+        if (laFatal_ != ARC_OK)
+            return laFatal_;
+        if (laIndex_ != SIZE_MAX && laIndex_ >= k)
+            return ARC_ERR_READ; // the data of an entry is read once
+        while (laIndex_ == SIZE_MAX || laIndex_ < k) {
+            const int r = archive_read_next_header(la_, &current_);
+            laIndex_ = laIndex_ == SIZE_MAX ? 0 : laIndex_ + 1;
             consumed_ = false;
-            if (j == k)
-                return ARC_OK;
+            laError_ = ARC_OK;
+            if (r == ARCHIVE_EOF) {
+                laFatal_ = ARC_ERR_BROKEN_HEADER;
+                return laFatal_;
+            }
+            if (r == ARCHIVE_FATAL) {
+                laFatal_ = ArchiveError(la_);
+                return laFatal_;
+            }
+            if (r < ARCHIVE_WARN)
+                laError_ = ArchiveError(la_); // this entry only; the next header can still be read
         }
+        return laError_;
+    }
+
+    static int LinkError(uint16_t method)
+    {
+        return method == 0 || method == 8 ? ARC_ERR_READ : ARC_ERR_UNSUPPORTED_METHOD;
     }
 
     // Where the entry's data begins: after its local header, whose name and extra field lengths may differ from
@@ -261,7 +249,9 @@ private:
     struct archive* la_ = nullptr;
     struct archive_entry* current_ = nullptr;
     size_t laIndex_ = SIZE_MAX;
-    bool pending_ = false, consumed_ = false;
+    bool consumed_ = false;
+    int laError_ = ARC_OK; // the current header's own failure
+    int laFatal_ = ARC_OK; // libarchive's walk cannot go on
 };
 
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -78,22 +79,40 @@ void DirList::SetPath(const QString& folder)
         emit Change();
 }
 
-void DirList::Refresh() { Fill(); }
+void DirList::Refresh()
+{
+    // The poll of the current folder calls this on every change of its files; only a change of the subfolders
+    // themselves redraws the list, and then the highlighted folder and the scroll position stay where they were.
+    if (ReadSubfolders() == subfolders_)
+        return;
+    const QString highlighted = currentRow() >= 0 ? List(ListIndex()) : QString();
+    const int scroll = verticalScrollBar()->value();
+    Fill();
+    const int row = int(subfolders_.indexOf(highlighted));
+    if (row >= 0)
+        SetListIndex(row);
+    verticalScrollBar()->setValue(scroll);
+}
+
+QStringList DirList::ReadSubfolders() const
+{
+    QStringList found;
+    const QDir dir(path_);
+    for (const QFileInfo& e : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+        found.append(e.absoluteFilePath());
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::sort(found.begin(), found.end(), [&](const QString& a, const QString& b) {
+        return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    });
+    return found;
+}
 
 void DirList::Fill()
 {
     ancestors_ = AncestorsOf(path_);
-    subfolders_.clear();
-    const QDir dir(path_);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    for (const QFileInfo& e : entries)
-        subfolders_.append(e.absoluteFilePath());
-    std::sort(subfolders_.begin(), subfolders_.end(), [&](const QString& a, const QString& b) {
-        return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
-    });
+    subfolders_ = ReadSubfolders();
 
     const bool blocked = blockSignals(true);
     clear();

@@ -33,6 +33,7 @@ signals:
 
 private:
     void Fill();
+    QStringList ReadSubfolders() const;
 
     QString path_;
     QStringList ancestors_;    // full paths from the root down to the current folder

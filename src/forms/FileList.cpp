@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -78,10 +79,14 @@ void FileList::Fill()
     collator.setNumericMode(true);
     std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
 
+    // The same folder read again (a change poll) keeps its scroll position.
+    const int scroll = path_ == filledPath_ ? verticalScrollBar()->value() : 0;
     ++quiet_;
     clear();
     addItems(names);
     --quiet_;
+    filledPath_ = path_;
+    verticalScrollBar()->setValue(scroll);
 }
 
 QListWidgetItem* FileList::Row(int index) const

@@ -42,5 +42,6 @@ private:
 
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
+    QString filledPath_;
     int quiet_ = 0;   // > 0 while code changes the rows or the selection
 };

@@ -8,14 +8,10 @@
 #include "services/SettingsSchema.h"
 
 namespace ViewerPrograms {
-namespace {
-
-QString SlotProgram(int slot)
+QString Program(int slot)
 {
     using namespace SettingsSchema;
     return FuncMdl::ReadIniString(QString::fromLatin1(ApplicationPath.section), ListKeyName(ApplicationPath, slot));
-}
-
 }
 
 QString Caption(const QString& program)
@@ -29,7 +25,7 @@ QList<Viewer> Load()
 {
     QList<Viewer> viewers;
     for (int slot = 0; slot < SettingsSchema::kListSlots; ++slot) {
-        const QString program = SlotProgram(slot);
+        const QString program = Program(slot);
         if (!program.isEmpty())
             viewers.append({slot, program, Caption(program)});
     }
@@ -38,7 +34,7 @@ QList<Viewer> Load()
 
 bool Start(int slot, const QString& file)
 {
-    const QString program = SlotProgram(slot);
+    const QString program = Program(slot);
     if (program.isEmpty() || !FuncMdl::PathExists(program))
         return false;
     return platform::StartProgram(program, {file});

@@ -13,6 +13,9 @@ struct Viewer {
     QString caption;    // "product name (file name)", or the file name alone
 };
 
+// The program of `slot` as the settings hold it now; "" for an empty slot.
+QString Program(int slot);
+
 // The non-empty slots in slot order.
 QList<Viewer> Load();
 

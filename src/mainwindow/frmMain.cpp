@@ -7,6 +7,7 @@
 #include "forms/ImageList.h"
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"
+#include "forms/PathLabel.h"
 #include "forms/Timer.h"
 #include "forms/Toolbar.h"
 #include "forms/Twips.h"
@@ -101,42 +102,6 @@ void SetCheckValue(QCheckBox* box, int32_t value)
     box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
-// The toolbar's 22 pictures, in the order of the image list.
-QIcon ToolbarPicture(const QStyle* style, int number)
-{
-    static const QStyle::StandardPixmap kPictures[22] = {
-        QStyle::SP_DialogCloseButton,    QStyle::SP_DirOpenIcon,        QStyle::SP_BrowserStop,
-        QStyle::SP_ArrowDown,            QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogApplyButton,
-        QStyle::SP_FileIcon,             QStyle::SP_MediaPlay,          QStyle::SP_FileDialogContentsView,
-        QStyle::SP_TrashIcon,            QStyle::SP_ComputerIcon,       QStyle::SP_DirLinkIcon,
-        QStyle::SP_DriveHDIcon,          QStyle::SP_DirHomeIcon,        QStyle::SP_DesktopIcon,
-        QStyle::SP_DirIcon,              QStyle::SP_DialogSaveButton,   QStyle::SP_FileDialogListView,
-        QStyle::SP_DriveFDIcon,          QStyle::SP_FileDialogInfoView, QStyle::SP_DialogHelpButton,
-        QStyle::SP_MessageBoxInformation};
-    return style->standardIcon(kPictures[number - 1]);
-}
-
-struct ToolbarButtonDesign {
-    const char* key;
-    int image;
-    int style;
-};
-constexpr ToolbarButtonDesign kToolbarButtons[27] = {
-    {"ExitApp", 1, Toolbar::tbrDefault},          {"Explorer", 2, Toolbar::tbrDefault},
-    {"Stop", 3, Toolbar::tbrDefault},             {"Sep", 0, Toolbar::tbrSeparator},
-    {"ExtractFile", 4, Toolbar::tbrDefault},      {"CreateList", 5, Toolbar::tbrDefault},
-    {"TestedFile", 6, Toolbar::tbrDefault},       {"Sep1", 0, Toolbar::tbrSeparator},
-    {"ExecuteFile_s", 7, Toolbar::tbrDefault},    {"ExecuteFile_m", 8, Toolbar::tbrDefault},
-    {"ChangeName", 9, Toolbar::tbrDefault},       {"DeleteFile", 10, Toolbar::tbrDefault},
-    {"Sep2", 0, Toolbar::tbrSeparator},           {"WinDir", 11, Toolbar::tbrDefault},
-    {"SysDir", 13, Toolbar::tbrDefault},          {"TmpDir", 12, Toolbar::tbrDefault},
-    {"MyDocDir", 14, Toolbar::tbrDefault},        {"DeskDir", 15, Toolbar::tbrDefault},
-    {"ProgDir", 16, Toolbar::tbrDefault},         {"ExtractPath", 17, Toolbar::tbrDefault},
-    {"Sep3", 0, Toolbar::tbrSeparator},           {"AllFile", 18, Toolbar::tbrButtonGroup},
-    {"ArchiveFile", 19, Toolbar::tbrButtonGroup}, {"UserFile", 20, Toolbar::tbrButtonGroup},
-    {"Sep4", 0, Toolbar::tbrSeparator},           {"HelpFile", 21, Toolbar::tbrDefault},
-    {"MyVersion", 22, Toolbar::tbrDefault}};
-
 }
 
 frmMain* frmMain::Instance()
@@ -153,6 +118,8 @@ frmMain::frmMain()
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
     BuildMenus();
+    ConnectCommands();
+    ConnectDropTargets();
     ResizeToDesign();
     Form_Initialize();
 }
@@ -203,8 +170,7 @@ void frmMain::BuildControls()
     Picture1->hide();
 
     Fram[0] = new QGroupBox(QStringLiteral("選択解凍ファイル"), client_);
-    Label1 = new QLabel(Fram[0]);
-    Label1->setTextFormat(Qt::PlainText);
+    Label1 = new PathLabel(Fram[0]);
     Fram[1] = new QGroupBox(client_);
     OptObj[0] = new QRadioButton(Fram[1]);
     OptObj[1] = new QRadioButton(QStringLiteral("現在の場所に出力する"), Fram[1]);
@@ -221,9 +187,7 @@ void frmMain::BuildControls()
     ImgLv = new ImageList(QSize(16, 16), this);
     ImgLvBig = new ImageList(QSize(32, 32), this);
     ImgTb = new ImageList(QSize(16, 16), this);
-    for (int i = 1; i <= 22; ++i)
-        ImgTb->Add(QString::number(i), ToolbarPicture(style(), i));
-    Tb_Top->SetImageList(ImgTb);
+    LoadToolbarPictures();
     ListView1->SetSmallIcons(ImgLv);
     ListView1->SetIcons(ImgLvBig);
 
@@ -271,6 +235,13 @@ void frmMain::BuildControls()
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
     connect(OptObj[0], &QRadioButton::clicked, this, [this] { OptObj_Click(0); });
     connect(OptObj[1], &QRadioButton::clicked, this, [this] { OptObj_Click(1); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        try {
+            Command1_Click();
+        } catch (const std::exception& e) {
+            ShowEventError(QString(), e);
+        }
+    });
     DrvTime->SetEnabled(true);
     TFile->SetEnabled(true);
 
@@ -281,123 +252,6 @@ void frmMain::ResizeToDesign()
 {
     // The window is never saved with its size: every run starts with the design client area.
     resize(Twips::ToPixels(kDesignClientWidth), Twips::ToPixels(kDesignClientHeight) + menuBar()->sizeHint().height());
-}
-
-void frmMain::BuildMenus()
-{
-    QMenuBar* bar = menuBar();
-    const auto addItems = [](MenuArray* array, std::initializer_list<std::pair<const char*, const char*>> items) {
-        int i = 0;
-        for (const auto& [caption, shortcut] : items)
-            array->Add(i++, QString::fromUtf8(caption), QKeySequence(QString::fromLatin1(shortcut)));
-    };
-
-    mnuFile = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    mnuFile_s = new MenuArray(mnuFile);
-    addItems(mnuFile_s, {{"エクスプローラ(&E)...", ""}, {"-", ""}, {"アプリケーションの終了(&W)", "Ctrl+W"}});
-
-    mnuEdit = bar->addMenu(QStringLiteral("編集(&E)"));
-    mnuEdit_s = new MenuArray(mnuEdit);
-    addItems(mnuEdit_s, {{"すべて選択(&A)", "Ctrl+A"},
-                         {"選択範囲の反転(&I)", ""},
-                         {"-", ""},
-                         {"検索(&F)...", "Ctrl+F"},
-                         {"-", ""},
-                         {"解凍,復元,結合(&E)", "Ctrl+E"},
-                         {"リスト出力(&L)", "Ctrl+L"},
-                         {"書庫の正当性検査(&T)", "Ctrl+T"},
-                         {"-", ""},
-                         {"単解凍実行(&S)", ""},
-                         {"試験実行(&R)", "Ctrl+R"},
-                         {"削除(&D)", "Del"},
-                         {"名前の変更(&N)", "F2"},
-                         {"-", ""},
-                         {"設定(&S)", ""}});
-    // The Del and F2 shortcuts belong to the menu only: the panes have their own keys for them.
-    mnuEdit_s->Item(11)->setShortcutContext(Qt::WidgetShortcut);
-    mnuEdit_s->Item(12)->setShortcutContext(Qt::WidgetShortcut);
-
-    mnuVisial = bar->addMenu(QStringLiteral("表示(&V)"));
-    mnuVisial_s = new MenuArray(mnuVisial);
-    addItems(mnuVisial_s, {{"大きいアイコン(&G)", ""},
-                           {"小さいアイコン(&L)", ""},
-                           {"一覧(&M)", ""},
-                           {"詳細(&D)", ""},
-                           {"-", ""},
-                           {"ウィンドウズディレクトリに移動(&W)", "Ctrl+F1"},
-                           {"システムディレクトリに移動(&S)", "Ctrl+F2"},
-                           {"テンポラリに移動(&T)", "Ctrl+F3"},
-                           {"MyDocument に移動(&Y)", "Ctrl+F4"},
-                           {"デスクトップに移動(&K)", "Ctrl+F5"},
-                           {"Program Files に移動(&P)", "Ctrl+F6"},
-                           {"解凍先に移動(&U)", "Ctrl+F7"},
-                           {"-", ""},
-                           {"全てのファイルを表示(&A)", ""},
-                           {"対応書庫のみ表示(&G)", ""},
-                           {"ユーザー定義による表示(&H)", ""}});
-    for (int i : {0, 1, 2, 3, 13, 14, 15})
-        mnuVisial_s->Item(i)->setCheckable(true);
-    mnuVisial_s->Item(3)->setChecked(true);
-    mnuVisial_s->Item(13)->setChecked(true);
-
-    mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuHelp_s = new MenuArray(mnuHelp);
-    addItems(mnuHelp_s, {{"目次(&C)", "F1"}, {"-", ""}, {"バージョン情報(&A)", ""}});
-
-    mnuDir_PopUp = new QMenu(QStringLiteral("ポップアップ_Dir"), this);
-    mnuDir_PopUp_s = new MenuArray(mnuDir_PopUp);
-    addItems(mnuDir_PopUp_s, {{"一括処理(&A)", ""},
-                              {"-", ""},
-                              {"開く(&O)", ""},
-                              {"検索(&F)...", ""},
-                              {"-", ""},
-                              {"削除(&D)", ""},
-                              {"名前の変更(&M)", ""},
-                              {"-", ""},
-                              {"プロパティ(&R)", ""}});
-
-    const QStringList fixedFolders{QStringLiteral("ウィンドウズディレクトリ"), QStringLiteral("システムディレクトリ"),
-                                   QStringLiteral("テンポラリディレクトリ"), QStringLiteral("マイドキュメント"),
-                                   QStringLiteral("デスクトップ"), QStringLiteral("Program Filesフォルダ")};
-    const char* const accelerators[] = {"(&W)", "(&S)", "(&O)", "(&M)", "(&E)", "(&P)"};
-
-    mnuFile_PopUp = new QMenu(QStringLiteral("ポップアップ_File"), this);
-    mnuFile_PopUp_s = new MenuArray(mnuFile_PopUp);
-    addItems(mnuFile_PopUp_s, {{"", ""}, {"関連付けで開く(&O)", ""}, {"-", ""}});
-    auto* eternal = mnuFile_PopUp->addMenu(QStringLiteral("固定フォルダに出力"));
-    mnuEternalDir = eternal->menuAction();
-    mnuEternalDir_s = new MenuArray(eternal);
-    for (int i = 0; i < 6; ++i)
-        mnuEternalDir_s->Add(i, fixedFolders[i] + QString::fromLatin1(accelerators[i]));
-    auto* outExe = mnuFile_PopUp->addMenu(QStringLiteral("外部ビューア"));
-    mnuOutExe = outExe->menuAction();
-    mnuOutExe_s = new MenuArray(outExe);
-    addItems(mnuOutExe_s, {{"メモ帳(&N)", ""}, {"-", ""}});
-    mnuFile_PopUp_ss = new MenuArray(mnuFile_PopUp);
-    addItems(mnuFile_PopUp_ss, {{"リストの出力(&L)", ""},
-                                {"書庫の正当性検査(&T)", ""},
-                                {"-", ""},
-                                {"削除(&D)", ""},
-                                {"名前の変更(&M)", ""},
-                                {"-", ""},
-                                {"プロパティ(&R)", ""}});
-
-    mnulv_PopUp = new QMenu(QStringLiteral("ポップアップ_ListView"), this);
-    mnulv_PopUp_s = new MenuArray(mnulv_PopUp);
-    addItems(mnulv_PopUp_s, {{"単解凍(&S)", ""}, {"", ""}});
-    auto* etDir = mnulv_PopUp->addMenu(QStringLiteral("固定フォルダに出力"));
-    mnuEtDir = etDir->menuAction();
-    mnuEtDir_s = new MenuArray(etDir);
-    for (int i = 0; i < 6; ++i)
-        mnuEtDir_s->Add(i, fixedFolders[i]);
-    mnulv_PopUp_ss = new MenuArray(mnulv_PopUp);
-    addItems(mnulv_PopUp_ss, {{"-", ""}, {"試験実行(&R)", ""}});
-    auto* exViewer = mnulv_PopUp->addMenu(QStringLiteral("ビューア"));
-    mnuExViewer = exViewer->menuAction();
-    mnuExViewer_s = new MenuArray(exViewer);
-    addItems(mnuExViewer_s, {{"メモ帳", ""}, {"-", ""}});
-    mnulv_PopUp_sss = new MenuArray(mnulv_PopUp);
-    addItems(mnulv_PopUp_sss, {{"削除(&D)", ""}, {"名前の変更(&N)", ""}, {"-", ""}, {"プロパティ(&P)", ""}});
 }
 
 void frmMain::ShowEventError(const QString& handler, const std::exception& error)
@@ -415,6 +269,7 @@ void frmMain::Form_Initialize()
         InitializeMainForm();
         setWindowTitle(Version::Caption());
         hStatusBar_ = StatusMdl::CreateStatusBar(hWnd());
+        KeepAboveStatusBar();
     } catch (const std::exception& e) {
         ShowEventError(QStringLiteral("Form_Initialize"), e);
     }
@@ -564,25 +419,6 @@ void frmMain::ApplyDisplaySettings()
     }
 }
 
-void frmMain::CreateToolbarButtons()
-{
-    for (const ToolbarButtonDesign& b : kToolbarButtons)
-        StepByStep([&] { Tb_Top->ButtonsAdd(QString::fromLatin1(b.key), b.image, b.style); });
-    for (int i = 1; i <= 27; ++i)
-        StepByStep([&] { Tb_Top->SetToolTipText(i, Resources::LoadResString(Resources::ToolbarTooltipStrings - 1 + i)); });
-    for (int i = 3; i <= 12; ++i)
-        StepByStep([&] { Tb_Top->SetEnabled(i, false); });
-    StepByStep([&] { Tb_Top->SetValue(22, true); });
-}
-
-void frmMain::LoadExternalViewers()
-{
-    for (const ViewerPrograms::Viewer& viewer : ViewerPrograms::Load()) {
-        mnuOutExe_s->Add(viewer.slot + 2, viewer.caption);
-        mnuExViewer_s->Add(viewer.slot + 2, viewer.caption);
-    }
-}
-
 // ---- Settings readers --------------------------------------------------------------------------------------------
 
 int32_t frmMain::GetSfxScanSize() { return SettingsSchema::SfxScanSize(); }
@@ -645,6 +481,20 @@ void frmMain::resizeEvent(QResizeEvent* event)
         Place(Picture1, Left(Picture1), Top(Drive1), Width(Picture1), H - 1500);
     });
     ArrangePanes(kPaneWidth);
+    KeepAboveStatusBar();
+}
+
+void frmMain::KeepAboveStatusBar()
+{
+    // The layout rules were measured for a thinner status bar; the panes' bottom edges (their scroll bars) stay
+    // in sight above the one this platform draws.
+    const QWidget* bar = platform::WindowFromHandle(hStatusBar_);
+    if (!bar)
+        return;
+    const int top = client_->mapFrom(this, bar->pos()).y() - 1;
+    for (QWidget* pane : std::initializer_list<QWidget*>{File1, ListView1, Image1})
+        if (pane->geometry().bottom() > top)
+            pane->resize(pane->width(), std::max(0, top - pane->y() + 1));
 }
 
 void frmMain::ArrangePanes(float x)

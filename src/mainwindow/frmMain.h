@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class DirList;
 class DriveList;
@@ -21,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QIcon;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -120,6 +122,7 @@ public:
     void SaveDestinationHistory();
     void ApplyDisplaySettings();
     void ArrangePanes(float x);
+    void KeepAboveStatusBar();
     void DeleteInFocusedPane();
 
     // Settings readers, each reading its key at the call.
@@ -185,6 +188,37 @@ public:
     void ListView1_KeyUp(int keyCode, int shift);
     void ListView1_MouseUp(int button, int shift, int xTwips, int yTwips);
 
+    // The command surface: every item of the four menus and the three context menus, and every toolbar key,
+    // with its caption, shortcut and action, in one table (frmMainCommands.cpp).
+    enum class Menu {
+        File, Edit, View, Help,                               // the menu bar
+        DirPopup,                                             // folder list
+        FilePopupFirst, EternalDir, OutExe, FilePopupLast,    // file list
+        LvPopupFirst, EtDir, LvPopupTrial, ExViewer, LvPopupLast,   // contents list
+        Toolbar
+    };
+    struct Command {
+        Menu menu;
+        int index;             // the item's index; on the toolbar the button's number
+        const char* caption;   // on the toolbar the button's key
+        const char* shortcut;
+        void (*action)(frmMain& window, int index);   // nullptr for a separator
+    };
+    static constexpr int kLoadedViewers = -1;   // the row that serves every viewer item loaded from the settings
+    static const std::vector<Command>& Commands();
+    MenuArray* ItemsOf(Menu menu) const;        // nullptr for the toolbar
+    void RunCommand(Menu menu, int index);
+    void Tb_Top_ButtonClick(int button);
+    static QIcon ToolbarPicture(int number);
+
+    // Drop targets (frmMainDrops.cpp), given the dropped paths in order.
+    void File1_OLEDragDrop(const QStringList& paths);
+    void Tb_Top_OLEDragDrop(const QStringList& paths);
+    void Form_OLEDragDrop(const QStringList& paths);
+    void Combo1_OLEDragDrop(const QStringList& paths);
+    void Dir1_OLEDragDrop(const QStringList& paths);
+    void Command1_Click();
+
     QString StatusText() const;
 
     // Layout constants: the design client area and what the frame adds to make the outer size the layout
@@ -212,7 +246,27 @@ private:
     void ShutdownMainForm();
     bool Form_QueryUnload();
     void CreateToolbarButtons();
+    void LoadToolbarPictures();
     void LoadExternalViewers();
+    void ConnectCommands();
+    void ConnectDropTargets();
+    void SelectDroppedFiles(const QStringList& paths);
+
+    // The steps the commands share.
+    QString HighlightedFolder() const;
+    QString SelectedFile() const;
+    void ExtractSelectedEntries(const QString& folder);
+    void OpenInFileManager(const QString& folder);
+    void GoToFolder(const QString& folder);
+    void DeleteEntries();
+    void RenameEntry();
+    void SetFilter(int item, const QString& pattern);
+    void SetListViewMode(int item);
+    void TrialRun();
+    void RenameHighlightedFolder();
+    void DeleteHighlightedFolder();
+    void RenameSelectedFile();
+    void DeleteSelectedFiles();
     void WatchCurrentFolder();
     void CloseNotifications();
     void FolderListToParent();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <dlfcn.h>
@@ -36,7 +37,14 @@ void* OpenLibrary(const QString& logicalName)
     if (path.isEmpty())
         return nullptr;
     // path is absolute, so dlopen never consults the system library folders.
-    return dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    const QByteArray file = QFile::encodeName(path);
+    void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+    // Each library stays mapped from its first use on: loading and relocating it again for every probe of every
+    // file cost a millisecond a file when a folder tree is identified. Operations still hold their own reference.
+    static QSet<QByteArray> pinned;
+    if (handle && !pinned.contains(file) && dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+        pinned.insert(file);
+    return handle;
 }
 
 }

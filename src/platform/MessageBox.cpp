@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <stdexcept>
 #include <utility>
@@ -49,6 +50,17 @@ int32_t EscapeAnswer(const QList<int32_t>& answers)
     return answers.front();
 }
 
+// The box stands over the window that was active when it came up (a visible one only) without being its child:
+// a child goes with its parent, and a parent hidden or closed meanwhile (the progress window at the end of a
+// run) took the box away unanswered. It is modal for the whole program all the same.
+void StandOver(QMessageBox& box, QWidget* active)
+{
+    box.setWindowModality(Qt::ApplicationModal);
+    if (!active || !active->isVisible() || !active->windowHandle())
+        return;
+    box.winId();
+    box.windowHandle()->setTransientParent(active->windowHandle());
+}
 }  // namespace
 
 QList<int32_t> MessageBoxAnswers(int32_t style)
@@ -83,7 +95,8 @@ int32_t ShowMessageBox(const QString& text, int32_t style, const QString& title)
         throw std::runtime_error("a message box needs a QApplication");
 
     const QList<int32_t> answers = MessageBoxAnswers(style);
-    QMessageBox box(IconOf(style), call.title, call.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(IconOf(style), call.title, call.text, QMessageBox::NoButton);
+    StandOver(box, QApplication::activeWindow());
     for (int32_t answer : answers) box.addButton(ButtonOf(answer));
     box.setDefaultButton(ButtonOf(MessageBoxDefaultAnswer(style)));
     box.setEscapeButton(ButtonOf(EscapeAnswer(answers)));

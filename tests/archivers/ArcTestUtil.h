@@ -3,6 +3,7 @@
 
 #include "ArchiverCommon.h"
 #include "CommonApi.h"
+#include "LegacyFixtures.h"
 #include "TestFiles.h"
 #include "services/PathText.h"
 
@@ -39,6 +40,23 @@ inline QMap<QString, QByteArray> Tree(const QString& dir)
         }
     }
     return tree;
+}
+
+// Path -> size of every entry a find walk delivers, and of a sample's expected entries in the same form (folders
+// end in "/" and count 0).
+inline QMap<QString, qint64> WalkSizes(const CommonApi& api, const QString& archive)
+{
+    QMap<QString, qint64> sizes;
+    for (const ArcFindInfo& i : api.walk(archive))
+        sizes[QString::fromUtf8(i.EntryPath)] = qint64(i.UnpackedSize);
+    return sizes;
+}
+inline QMap<QString, qint64> EntrySizes(const QList<LegacyEntry>& entries)
+{
+    QMap<QString, qint64> sizes;
+    for (const LegacyEntry& e : entries)
+        sizes[e.folder ? e.name + u'/' : e.name] = e.folder ? 0 : e.size;
+    return sizes;
 }
 
 // Names of leftover temporary files anywhere below dir.

@@ -1,6 +1,7 @@
 // cab32.so: extraction, listing, testing and the find walk of MSZIP and stored cabinets made by gcab, and packing
 // a folder into a new cabinet that reads back the same.
 #include "CommonApi.h"
+#include "LittleEndianFields.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -31,6 +32,79 @@ QMap<QString, QByteArray> Contents()
 QString Fixture(const char* name)
 {
     return QStringLiteral(BRSK_FIXTURES_DIR "/cab/") + QLatin1String(name);
+}
+
+struct CabFile {
+    QByteArray name;
+    uint32_t offset;   // in the folder's data
+    uint32_t length;
+    uint16_t folder = 0; // 0xFFFD continued from the previous cabinet, 0xFFFE continued in the next
+};
+
+// A stored data block; a block split between two cabinets has the uncompressed size 0 in the first and the
+// whole block's in the second.
+struct Block {
+    QByteArray data;
+    int uncompressed = -1; // the data's own size when -1
+};
+
+// One cabinet of a single stored folder made of `blocks`, in the set `prev` and `next` name (empty: none).
+QByteArray Cabinet(const QList<Block>& blocks, const QList<CabFile>& files, int index, const QByteArray& prev,
+                   const QByteArray& next)
+{
+    QByteArray names;
+    uint16_t flags = 0;
+    if (!prev.isEmpty()) {
+        flags |= 0x0001;
+        names += prev + '\0' + "disk" + '\0';
+    }
+    if (!next.isEmpty()) {
+        flags |= 0x0002;
+        names += next + '\0' + "disk" + '\0';
+    }
+    QByteArray table;
+    for (const CabFile& f : files) {
+        AppendLe32(table, f.length);
+        AppendLe32(table, f.offset);
+        AppendLe16(table, f.folder);
+        AppendLe16(table, 0x5264); // 2021-03-04
+        AppendLe16(table, 0x3000); // 06:00
+        AppendLe16(table, 0x20);
+        table += f.name + '\0';
+    }
+    QByteArray data;
+    for (const Block& b : blocks) {
+        AppendLe32(data, 0); // no checksum
+        AppendLe16(data, uint16_t(b.data.size()));
+        AppendLe16(data, uint16_t(b.uncompressed >= 0 ? b.uncompressed : b.data.size()));
+        data += b.data;
+    }
+    const uint32_t filesAt = 36 + uint32_t(names.size()) + 8;
+    const uint32_t dataAt = filesAt + uint32_t(table.size());
+    QByteArray cab("MSCF");
+    AppendLe32(cab, 0);
+    AppendLe32(cab, dataAt + uint32_t(data.size()));
+    AppendLe32(cab, 0);
+    AppendLe32(cab, filesAt);
+    AppendLe32(cab, 0);
+    cab.append(char(3)).append(char(1));
+    AppendLe16(cab, 1);
+    AppendLe16(cab, uint16_t(files.size()));
+    AppendLe16(cab, flags);
+    AppendLe16(cab, 0x1234);
+    AppendLe16(cab, uint16_t(index));
+    cab += names;
+    AppendLe32(cab, dataAt);
+    AppendLe16(cab, uint16_t(blocks.size()));
+    AppendLe16(cab, 0); // stored
+    return cab + table + data;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 }  // namespace
@@ -86,6 +160,52 @@ private slots:
         program.write("MZ" + QByteArray(3000, '\x90') + "MSCF" + QByteArray(100, '\0'));
         program.close();
         QCOMPARE(cab_.check(path.constData(), 0), 0);
+    }
+
+    // A set spanning two cabinets: the file split between them reads across, found by the name the first one
+    // gives (letter case aside). Without the second cabinet the split file fails, naming it, and the rest stays.
+    void cabinetSet()
+    {
+        const QByteArray split = Big().left(20000);
+        const QByteArray stream = "alpha\n" + split + "after\n";
+        const CabFile splitFile{"split.txt", 6, uint32_t(split.size())};
+        CabFile first = splitFile, second = splitFile;
+        first.folder = 0xFFFE;
+        second.folder = 0xFFFD;
+        // A whole block, then one split at the end of the first cabinet.
+        const QByteArray one = Cabinet({{stream.left(10000)}, {stream.mid(10000, 5000), 0}}, {{"a.txt", 0, 6}, first},
+                                       0, "", "DISK2.CAB");
+        const QByteArray two = Cabinet({{stream.mid(15000), int(stream.size()) - 10000}},
+                                       {second, {"after.txt", 20006, 6}}, 1, "disk1.cab", "");
+        QTemporaryDir tmp;
+        Write(tmp.filePath("disk1.cab"), one);
+        Write(tmp.filePath("disk2.cab"), two);
+        QVERIFY(QDir().mkpath(tmp.filePath("out")));
+        QString report;
+        QCOMPARE(cab_.run("-x " + Quoted(tmp.filePath("disk1.cab")) + " " + Quoted(tmp.filePath("out") + "/"), &report), 0);
+        QCOMPARE(FileContents(tmp.filePath("out")),
+                 (QMap<QString, QByteArray>{{"a.txt", "alpha\n"}, {"split.txt", split}, {"after.txt", "after\n"}}));
+        QVERIFY(QFile::remove(tmp.filePath("disk2.cab")));
+        QVERIFY(QDir().mkpath(tmp.filePath("alone")));
+        QCOMPARE(cab_.run("-x " + Quoted(tmp.filePath("disk1.cab")) + " " + Quoted(tmp.filePath("alone") + "/"), &report),
+                 int(ARC_ERR_CANNOT_OPEN));
+        QVERIFY2(report.contains("DISK2.CAB"), qPrintable(report));
+        QCOMPARE(FileContents(tmp.filePath("alone")), (QMap<QString, QByteArray>{{"a.txt", "alpha\n"}}));
+    }
+
+    // Cabinets that do not start the file, and several in one file: every one is found and read.
+    void cabinetsInsideAFile()
+    {
+        const QByteArray x = Cabinet({{"x-data\n"}}, {{"x.txt", 0, 7}}, 0, "", "");
+        const QByteArray y = Cabinet({{"y-data\n"}}, {{"y.txt", 0, 7}}, 0, "", "");
+        QTemporaryDir tmp;
+        Write(tmp.filePath("data.bin"), QByteArray(5000, '\x17') + x + QByteArray(100, '\0') + y);
+        const QByteArray path = tmp.filePath("data.bin").toUtf8();
+        QVERIFY(cab_.check(path.constData(), 0) != 0);
+        QCOMPARE(cab_.count(path.constData()), 2);
+        QVERIFY(QDir().mkpath(tmp.filePath("out")));
+        QCOMPARE(cab_.run("-x " + Quoted(tmp.filePath("data.bin")) + " " + Quoted(tmp.filePath("out") + "/")), 0);
+        QCOMPARE(FileContents(tmp.filePath("out")), (QMap<QString, QByteArray>{{"x.txt", "x-data\n"}, {"y.txt", "y-data\n"}}));
     }
 
     void findWalk()

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <clocale>
 #include <ctime>
+#include <string>
 #include <zlib.h>
 
 namespace {
@@ -54,6 +56,22 @@ int CountingProc(unsigned char*, int32_t size)
 }
 
 QByteArray ReadAll(const QString& path) { return ReadFile(path, "<missing>"); }
+
+// Every entry of an archive processed as the program does it: name -> result; the walk's last answer under "".
+QMap<QByteArray, int> ProcessAll(RarApi& api, const QByteArray& archive, int operation, const QString& out)
+{
+    QMap<QByteArray, int> results;
+    intptr_t h = api.openArchive(archive, RAR_OPEN_EXTRACT);
+    if (!h)
+        return results;
+    RarEntryHeader hdr;
+    int r;
+    while ((r = api.readHeader(h, &hdr)) == 0)
+        results[hdr.EntryName] = api.processFile(h, operation, QFile::encodeName(out).constData(), nullptr);
+    results[""] = r;
+    api.close(h);
+    return results;
+}
 
 }  // namespace
 
@@ -337,6 +355,80 @@ private slots:
         QCOMPARE(api_.readHeader(h, &hdr), 0);
         QCOMPARE(api_.processFile(h, RAR_EXTRACT, "", "/tmp/x"), int(RAR_BAD_CALL));  // opened for listing
         api_.close(h);
+    }
+
+    // RAR 2 to 4 separate folders with "\\" whatever host they name.
+    void backslashSeparatesWhateverTheHost()
+    {
+        QTemporaryDir out;
+        const auto results = ProcessAll(api_, RarFixture("backslash4.rar"), RAR_EXTRACT, out.path() + "/");
+        QCOMPARE(results, (QMap<QByteArray, int>{{"testdir/test.txt", 0}, {"", RAR_END_ARCHIVE}}));
+        QCOMPARE(ReadAll(out.filePath("testdir/test.txt")), QByteArray("test text\n"));
+    }
+
+    // A link target that is not ASCII survives the C locale, in both versions.
+    void linkTargetInTheCLocale_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::newRow("4") << QByteArray("links4.rar");
+        QTest::newRow("5") << QByteArray("links5.rar");
+    }
+    void linkTargetInTheCLocale()
+    {
+        QFETCH(QByteArray, fixture);
+        const std::string saved = setlocale(LC_ALL, nullptr);
+        setlocale(LC_ALL, "C");
+        QTemporaryDir out;
+        const auto results = ProcessAll(api_, RarFixture(fixture), RAR_EXTRACT, out.path() + "/");
+        setlocale(LC_ALL, saved.c_str());
+        QCOMPARE(results.value("link", -1), 0);
+        QCOMPARE(QFile::symLinkTarget(out.filePath("link")), out.filePath(QStringLiteral("ターゲット.txt")));
+        QCOMPARE(ReadAll(out.filePath("link")), QByteArray("target\n"));
+    }
+
+    // RAR 5 hard links carry no data: the link is made to the file written before. Older versions of a file keep
+    // their number in the name, so that no version overwrites another.
+    void hardLinksAndVersions()
+    {
+        QTemporaryDir out;
+        auto results = ProcessAll(api_, RarFixture("hardlink5.rar"), RAR_EXTRACT, out.path() + "/");
+        QCOMPARE(results, (QMap<QByteArray, int>{{"orig.txt", 0}, {"hard.txt", 0}, {"", RAR_END_ARCHIVE}}));
+        QCOMPARE(ReadAll(out.filePath("hard.txt")), QByteArray("hello from a stored entry\n"));
+        QCOMPARE(QFileInfo(out.filePath("hard.txt")).isSymLink(), false);
+        QCOMPARE(ProcessAll(api_, RarFixture("hardlink5.rar"), RAR_TEST, QString()).value("hard.txt", -1), 0);
+        results = ProcessAll(api_, RarFixture("versions5.rar"), RAR_EXTRACT, out.path() + "/");
+        QCOMPARE(results, (QMap<QByteArray, int>{{"file.txt;1", 0}, {"file.txt", 0}, {"", RAR_END_ARCHIVE}}));
+        QCOMPARE(ReadAll(out.filePath("file.txt;1")), QByteArray("old\n"));
+        QCOMPARE(ReadAll(out.filePath("file.txt")), QByteArray("new\n"));
+    }
+
+    // A set of volumes opened at its first: the entry split between volumes is one entry, read across them; a
+    // missing next volume fails the entry that goes on in it, and the walk.
+    void volumeSets_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("RAR 4 .rar .r00") << QByteArray("set4.rar") << true;
+        QTest::newRow("RAR 5 .part1.rar .part2.rar") << QByteArray("set5.part1.rar") << true;
+        QTest::newRow("RAR 4 next volume missing") << QByteArray("lone.rar") << false;
+        QTest::newRow("RAR 5 next volume missing") << QByteArray("lone.part1.rar") << false;
+    }
+    void volumeSets()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(bool, complete);
+        for (int op : {RAR_TEST, RAR_EXTRACT}) {
+            QTemporaryDir out;
+            const auto results = ProcessAll(api_, RarFixture(first), op, out.path() + "/");
+            if (complete) {
+                QCOMPARE(results, (QMap<QByteArray, int>{{"a.txt", 0}, {"split.txt", 0}, {"after.txt", 0}, {"", RAR_END_ARCHIVE}}));
+                if (op == RAR_EXTRACT)
+                    QCOMPARE(ReadAll(out.filePath("split.txt")), BigText());
+            } else {
+                QCOMPARE(results, (QMap<QByteArray, int>{{"a.txt", 0}, {"split.txt", RAR_EOPEN}, {"", RAR_EOPEN}}));
+                QVERIFY(!QFile::exists(out.filePath("split.txt")));
+            }
+        }
     }
 };
 

@@ -94,6 +94,26 @@ private slots:
         }
     }
 
+    // A small archive claiming a 10 GiB sparse file: the file is written sparse (the holes are never written), so
+    // neither the disk nor the time it takes grows with the claim.
+    void sparseClaimWrittenSparse()
+    {
+        QTemporaryDir tmp;
+        const QString out = tmp.path() + QStringLiteral("/out/");
+        QVERIFY(QDir().mkpath(out));
+        QString report;
+        QCOMPARE(api.run(QStringLiteral("-xvf ") + Q(kDir + QStringLiteral("tar-sparse-10g.tar")) + u' ' + Q(out), &report), 0);
+        QCOMPARE(Tree(out).keys(), (QStringList{QStringLiteral("ok.txt"), QStringLiteral("sparse10g.bin")}));
+        struct stat st;
+        QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("sparse10g.bin")).constData(), &st), 0);
+        QCOMPARE(uint64_t(st.st_size), uint64_t(10) << 30);
+        QVERIFY2(uint64_t(st.st_blocks) * 512 < 1024 * 1024, qPrintable(QString::number(st.st_blocks)));
+        QFile f(out + QStringLiteral("sparse10g.bin"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.seek((qint64(10) << 30) - 65));
+        QCOMPARE(f.read(65), QByteArray(1, '\0') + QByteArray(64, 'z'));
+    }
+
     // Listing, counting and testing a hostile archive end with an answer, never a crash or a hang.
     void walkAndTest_data()
     {

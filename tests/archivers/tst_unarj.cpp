@@ -126,12 +126,7 @@ private slots:
         QCOMPARE(Leftovers(out), QStringList());
 
         // The find walk delivers the same names and sizes, folders marked with "/".
-        QMap<QString, qint64> walked, expected;
-        for (const ArcFindInfo& i : api.walk(archive))
-            walked[QString::fromUtf8(i.EntryPath)] = qint64(i.UnpackedSize);
-        for (const LegacyEntry& e : set.entries)
-            expected[e.folder ? e.name + u'/' : e.name] = e.folder ? 0 : e.size;
-        QCOMPARE(walked, expected);
+        QCOMPARE(WalkSizes(api, archive), EntrySizes(set.entries));
         QCOMPARE(api.count(archive.toUtf8().constData()), int(set.entries.size()));
         QVERIFY(api.check(archive.toUtf8().constData(), 0));
 

@@ -645,7 +645,7 @@ private slots:
             << Tree_t{{"a.txt", "data"}, {"b.txt", "more"}} << int(ARC_ERR_BROKEN_HEADER);
         QTest::newRow("link without its target")
             << QList<Raw>{{2, "link", "", "-lhd-", {{0x50, Le16(0120777)}}}, {2, "after.txt", "data"}}
-            << Tree_t{{"after.txt", "data"}} << int(ARC_ERR_UNSAFE_PATH);
+            << Tree_t{{"after.txt", "data"}} << int(ARC_ERR_BROKEN_HEADER);
         QTest::newRow("MacBinary header dropped")
             << QList<Raw>{{1, "mac.txt", MacBinary("mac.txt", 4) + "data", "-lh0-", {}, 'm'}}
             << Tree_t{{"mac.txt", "data"}} << 0;
@@ -706,6 +706,74 @@ private slots:
         QString report;
         QVERIFY2(api.run("x " + Q(a) + " " + Q(out), &report) == 0, qPrintable(report));
         QCOMPARE(ReadFile(out + "cycle.txt"), plain);
+    }
+
+    // The packed data and size of the first member of a fixture (level 2 headers: the header's own length first).
+    static QByteArray FirstPacked(const QByteArray& archive, qint64& size)
+    {
+        const int headerSize = uint8_t(archive[0]) | uint8_t(archive[1]) << 8;
+        const auto le32 = [&](int at) {
+            return qint64(uint8_t(archive[at])) | qint64(uint8_t(archive[at + 1])) << 8 |
+                   qint64(uint8_t(archive[at + 2])) << 16 | qint64(uint8_t(archive[at + 3])) << 24;
+        };
+        size = le32(11);
+        return archive.mid(headerSize, int(le32(7)));
+    }
+
+    void staticHuffmanMethods()
+    {
+        // -lh4- shares -lh5-'s code layout: the same data under the older name decodes alike.
+        const QByteArray numbers = ReadFile(kDir + "src/sub/numbers.txt");
+        QByteArray lh5Packed;
+        {
+            const QByteArray level2 = ReadFile(kDir + "level2.lzh");
+            const int at = level2.indexOf("-lh5-") - 2;  // the member of numbers.txt
+            QVERIFY(at > 0);
+            qint64 s5 = 0;
+            lh5Packed = FirstPacked(level2.mid(at), s5);
+            QCOMPARE(s5, qint64(numbers.size()));
+        }
+        Raw lh4{2, "four.txt", lh5Packed, "-lh4-"};
+        lh4.size = numbers.size();
+        lh4.crc = Crc16(numbers);
+        lh4.crcGiven = true;
+        const QString a = writeArchive(Members({lh4}));
+        const QString out = freshDir();
+        QString report;
+        QVERIFY2(api.run("x " + Q(a) + " " + Q(out), &report) == 0, qPrintable(report));
+        QCOMPARE(ReadFile(out + "four.txt"), numbers);
+    }
+
+    void damagedStaticHuffmanData_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("from");   // per mille of the packed data where bytes are changed
+        for (const char* f : {"lh6.lzh", "lh7.lzh"})
+            for (int at : {0, 1, 500, 990})
+                QTest::addRow("%s at %d", f, at) << f << at;
+    }
+    void damagedStaticHuffmanData()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, from);
+        QByteArray bytes = ReadFile(kDir + fixture);
+        qint64 size = 0;
+        const int headerSize = uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8;
+        const int packed = FirstPacked(bytes, size).size();
+        const int at = headerSize + packed * from / 1000;
+        for (int k = 0; k < 4 && at + k < headerSize + packed; ++k)
+            bytes[at + k] = char(~bytes[at + k]);
+        const QString a = writeArchive(bytes);
+        const QString out = freshDir();
+        const int r = api.run("x " + Q(a) + " " + Q(out));
+        QVERIFY2(r == ARC_ERR_CHECKSUM || r == ARC_ERR_READ, qPrintable(QString::number(r, 16)));
+        QVERIFY(!QFile::exists(out + "sub/numbers.txt"));
+        QCOMPARE(Leftovers(out), QStringList());
+        // Cut inside the data: a read error, nothing written.
+        const QString cut = writeArchive(ReadFile(kDir + fixture).left(headerSize + packed / 2));
+        QCOMPARE(api.run("x " + Q(cut) + " " + Q(out)), int(ARC_ERR_READ));
+        QVERIFY(!QFile::exists(out + "sub/numbers.txt"));
+        QCOMPARE(Leftovers(out), QStringList());
     }
 };
 

@@ -8,6 +8,7 @@ using namespace arctest;
 namespace {
 
 const QString kDir = QStringLiteral(BRSK_FIXTURES_DIR "/zip/");
+using Tree_t = QMap<QString, QByteArray>;
 
 uint32_t Crc32(const QByteArray& data)
 {
@@ -28,7 +29,35 @@ struct Member {
     int unixMode = -1;           // with host Unix
     uint32_t claimedSize = 0xFFFFFFFF;
     bool badCrc = false;
+    bool deflate = false;        // the data deflated (else stored)
+    uint16_t method = 0xFFFF;    // a method number of the test's choice instead
+    QByteArray localName;        // the local header's name when it differs
+    uint32_t dosAttributes = 0;
+    QByteArray centralExtra, localExtra;
+    uint64_t zip64Size = 0;      // a ZIP64 size in the central record instead of the 32-bit one
 };
+
+QByteArray Deflated(const QByteArray& data)
+{
+    // qCompress: 4 bytes of length, the zlib header, the raw stream, the Adler-32.
+    const QByteArray z = qCompress(data, 9);
+    return z.mid(6, z.size() - 10);
+}
+
+QByteArray ExtraField(uint16_t id, const QByteArray& body)
+{
+    QByteArray b;
+    AppendLe16(b, id);
+    AppendLe16(b, uint16_t(body.size()));
+    return b + body;
+}
+
+QByteArray Le32Bytes(uint32_t v)
+{
+    QByteArray b;
+    AppendLe32(b, v);
+    return b;
+}
 
 QByteArray Zip(const QList<Member>& members)
 {
@@ -37,28 +66,41 @@ QByteArray Zip(const QList<Member>& members)
         const uint32_t offset = uint32_t(out.size());
         const uint32_t crc = Crc32(m.data) ^ (m.badCrc ? 1u : 0u);
         const uint32_t size = m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize;
-        QByteArray common;
-        AppendLe16(common, 10);      // version needed
-        AppendLe16(common, 0);       // flags
-        AppendLe16(common, 0);       // stored
-        AppendLe16(common, 0x3000);  // 06:00
-        AppendLe16(common, 0x5264);  // 2021-03-04
-        AppendLe32(common, crc);
-        AppendLe32(common, uint32_t(m.data.size()));
-        AppendLe32(common, size);
-        AppendLe16(common, uint32_t(m.name.size()));
-        AppendLe16(common, 0);       // extra
+        const QByteArray packed = m.deflate ? Deflated(m.data) : m.data;
+        const uint16_t method = m.method != 0xFFFF ? m.method : m.deflate ? 8 : 0;
+        const auto common = [&](const QByteArray& name, uint32_t usize, const QByteArray& extra) {
+            QByteArray c;
+            AppendLe16(c, 20);           // version needed
+            AppendLe16(c, 0);            // flags
+            AppendLe16(c, method);
+            AppendLe16(c, 0x3000);       // 06:00
+            AppendLe16(c, 0x5264);       // 2021-03-04
+            AppendLe32(c, crc);
+            AppendLe32(c, uint32_t(packed.size()));
+            AppendLe32(c, usize);
+            AppendLe16(c, uint32_t(name.size()));
+            AppendLe16(c, uint32_t(extra.size()));
+            return c;
+        };
+        const QByteArray localName = m.localName.isEmpty() ? m.name : m.localName;
         AppendLe32(out, 0x04034b50);
-        out += common + m.name + m.data;
+        out += common(localName, size, m.localExtra) + localName + m.localExtra + packed;
+        QByteArray extra = m.centralExtra;
+        if (m.zip64Size) {
+            QByteArray z;
+            AppendLe32(z, uint32_t(m.zip64Size));
+            AppendLe32(z, uint32_t(m.zip64Size >> 32));
+            extra = ExtraField(0x0001, z) + extra;
+        }
         AppendLe32(cd, 0x02014b50);
         AppendLe16(cd, m.unixMode >= 0 ? 0x031E : 0x0014); // made by
-        cd += common;
+        cd += common(m.name, m.zip64Size ? 0xFFFFFFFF : size, extra);
         AppendLe16(cd, 0);           // comment
         AppendLe16(cd, 0);           // disk
         AppendLe16(cd, 0);           // internal attributes
-        AppendLe32(cd, m.unixMode >= 0 ? uint32_t(m.unixMode) << 16 : 0);
+        AppendLe32(cd, (m.unixMode >= 0 ? uint32_t(m.unixMode) << 16 : 0) | m.dosAttributes);
         AppendLe32(cd, offset);
-        cd += m.name;
+        cd += m.name + extra;
     }
     const uint32_t cdOffset = uint32_t(out.size());
     out += cd;
@@ -108,7 +150,7 @@ private slots:
         const QString out = freshDir();
         QString report;
         QCOMPARE(api.run("-x --i " + Q(kDir + archive) + " " + Q(out) + " ", &report), 0);
-        QMap<QString, QByteArray> expected;
+        Tree_t expected;
         for (const QString& f : files) {
             if (f == "link") {
                 expected["link@"] = (out + "hello.txt").toUtf8();
@@ -416,6 +458,76 @@ private slots:
         QVERIFY(!QFile::exists(out + "sub/numbers.txt"));
         QCOMPARE(ReadFile(out + "hello.txt"), QByteArray("hello\n"));
         QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    // Entries whose central and local facts differ, or that other tools wrote in their own ways: each is written
+    // whole, and the ones after it too.
+    void entriesOtherToolsWrite_data()
+    {
+        QTest::addColumn<QList<Member>>("members");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<Tree_t>("tree");
+        Member dosFolder{"folder"};
+        dosFolder.dosAttributes = 0x10;
+        QTest::newRow("MS-DOS folder without a slash")
+            << QList<Member>{dosFolder, {"folder\\in.txt", "x"}, {"after.txt", "y"}} << 0
+            << Tree_t{{"folder/", ""}, {"folder/in.txt", "x"}, {"after.txt", "y"}};
+        Member renamed{"central.txt", "x"};
+        renamed.localName = "local.txt";
+        QTest::newRow("local name other than the central one")
+            << QList<Member>{renamed, {"after.txt", "y"}} << 0
+            << Tree_t{{"central.txt", "x"}, {"after.txt", "y"}};
+        Member fourGiB{"five.txt", "12345"};
+        fourGiB.deflate = true;
+        fourGiB.zip64Size = 5 + (uint64_t(1) << 32);
+        QTest::newRow("size stated 4 GiB too large") << QList<Member>{fourGiB, {"after.txt", "y"}} << 0
+            << Tree_t{{"five.txt", "12345"}, {"after.txt", "y"}};
+        Member wrongSize = fourGiB;
+        wrongSize.zip64Size = 5 + (uint64_t(1) << 32) + 3;
+        QTest::newRow("size stated otherwise too large") << QList<Member>{wrongSize, {"after.txt", "y"}}
+            << int(ARC_ERR_CHECKSUM) << Tree_t{{"after.txt", "y"}};
+        Member link{"l", "after.txt", 0120777};
+        link.method = 77;
+        QTest::newRow("link of an unknown method") << QList<Member>{link, {"after.txt", "y"}}
+            << int(ARC_ERR_UNSUPPORTED_METHOD) << Tree_t{{"after.txt", "y"}};
+    }
+    void entriesOtherToolsWrite()
+    {
+        QFETCH(QList<Member>, members);
+        QFETCH(int, error);
+        QFETCH(Tree_t, tree);
+        const QString a = writeArchive(Zip(members));
+        const QString out = freshDir();
+        QString report;
+        const int r = api.run("-x " + Q(a) + " " + Q(out), &report);
+        QVERIFY2(r == error, qPrintable(QString::number(r, 16) + "\n" + report));
+        QCOMPARE(Tree(out), tree);
+        QCOMPARE(Leftovers(out), QStringList());
+        QCOMPARE(api.run("-t " + Q(a), &report), error);
+    }
+
+    void unixTimeFields_data()
+    {
+        QTest::addColumn<Member>("member");
+        constexpr uint32_t kTime = 1700000000; // far from the DOS stamp of 2021 the records carry
+        Member ut{"ut.txt", "x", 0100644};
+        ut.localExtra = ExtraField(0x5455, QByteArray(1, '\x03') + Le32Bytes(kTime) + Le32Bytes(kTime));
+        ut.centralExtra = ExtraField(0x5455, QByteArray(1, '\x03'));
+        QTest::newRow("extended stamp only in the local header") << ut;
+        Member ux{"ux.txt", "x"};
+        ux.centralExtra = ExtraField(0x5855, Le32Bytes(kTime - 50) + Le32Bytes(kTime));
+        QTest::newRow("old Unix field") << ux;
+        Member both{"both.txt", "x", 0100644};
+        both.centralExtra = ExtraField(0x5855, Le32Bytes(0) + Le32Bytes(kTime - 3600)) + ExtraField(0x5455, QByteArray(1, '\x01') + Le32Bytes(kTime));
+        QTest::newRow("extended stamp before the old field") << both;
+    }
+    void unixTimeFields()
+    {
+        QFETCH(Member, member);
+        const QString a = writeArchive(Zip({member}));
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(a) + " " + Q(out)), 0);
+        QCOMPARE(QFileInfo(out + QString::fromUtf8(member.name)).lastModified().toSecsSinceEpoch(), qint64(1700000000));
     }
 };
 

@@ -17,8 +17,10 @@ static char* slurp(const char* path, size_t* size)
     FILE* f = fopen(path, "rb");
     if (!f)
         return NULL;
-    char* data = malloc(1 << 20);
+    char* data = malloc((1 << 20) + 1);
     *size = data ? fread(data, 1, 1 << 20, f) : 0;
+    if (data)
+        data[*size] = '\0'; /* atoi on "COUNT=" must stop at the end of the file */
     fclose(f);
     return data;
 }

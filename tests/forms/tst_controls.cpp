@@ -5,6 +5,7 @@
 #include "forms/FormsError.h"
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"
+#include "forms/PathLabel.h"
 #include "forms/Toolbar.h"
 #include "platform/MessageBox.h"
 #include "services/ControlHelpers.h"
@@ -15,10 +16,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -47,6 +51,8 @@ private slots:
     void setPathDrvObVanishedFolder();
     void setPathDrvObEmptyGoesToProgramFolder();
     void dirListPathSlash();
+    void folderListRefreshKeepsPlace();
+    void pathLabelElidesInTheMiddle();
     void fileListPatternAndSelectionEvents();
     void selectedFilePaths();
     void listRemoveCurrent_data();
@@ -366,6 +372,53 @@ void TestControls::listViewSameExtensionAndRemoval()
     QCOMPARE(view.ItemText(2), QStringLiteral("c.bin"));
     QCOMPARE(view.ItemText(3), QStringLiteral("DIR/"));
     QCOMPARE(FuncMdl::LvAutoSizeColumns(&view, 0), 0);
+}
+
+void TestControls::folderListRefreshKeepsPlace()
+{
+    QTemporaryDir tmp;
+    QStringList names;
+    for (int i = 0; i < 80; ++i)
+        names.append(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')));
+    MakeFolders(tmp.path(), names);
+    DirList dir;
+    dir.resize(150, 120);
+    dir.show();
+    dir.SetPath(tmp.path());
+    dir.SetListIndex(40);
+    dir.verticalScrollBar()->setValue(dir.verticalScrollBar()->maximum() / 2);
+    const int scroll = dir.verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+
+    // A change among the folder's files (what a busy folder's poll sees) leaves the list alone.
+    MakeFiles(tmp.path(), {"new.txt"});
+    dir.Refresh();
+    QCOMPARE(dir.verticalScrollBar()->value(), scroll);
+    QCOMPARE(dir.ListIndex(), 40);
+
+    // A new subfolder is shown; the highlighted folder and the scroll position stay.
+    MakeFolders(tmp.path(), {"a-new"});
+    dir.Refresh();
+    QCOMPARE(dir.ListCount(), 81);
+    QCOMPARE(dir.List(dir.ListIndex()), tmp.path() + "/f40");
+    QCOMPARE(dir.verticalScrollBar()->value(), scroll);
+}
+
+void TestControls::pathLabelElidesInTheMiddle()
+{
+    PathLabel label;
+    label.resize(160, 20);
+    label.show();
+    const QString path = QStringLiteral("/home/user/") + QString(80, u'x') + QStringLiteral("/archive.lzh");
+    label.setText(path);
+    QCOMPARE(label.text(), path);   // what the commands read stays whole
+    const QString shown = label.ShownText();
+    QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(u"/home") && shown.endsWith(u".lzh"), qPrintable(shown));
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), label.mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(&label, &tip);
+    QCOMPARE(QToolTip::text(), path);
+    label.setText(QStringLiteral("/a.lzh"));
+    QCOMPARE(label.ShownText(), QStringLiteral("/a.lzh"));
 }
 
 QTEST_MAIN(TestControls)

@@ -4,6 +4,7 @@
 #include "forms/ListView.h"
 #include "forms/Twips.h"
 #include "forms/MenuArray.h"
+#include "forms/StatusWindow.h"
 #include "forms/Toolbar.h"
 #include "engine/operations/MainMdl.h"
 #include "mainwindow/WindowedStart.h"
@@ -288,8 +289,14 @@ void TestMainWindow::layoutAndSplitter()
     QCoreApplication::processEvents();
     // At the design size the rules give back the design places.
     QCOMPARE(w->centralWidget()->size(), QSize(Twips::ToPixels(10275), Twips::ToPixels(5805)));
+    // The panes end above the status bar, whose height is the platform's: their scroll bars stay in sight.
+    const auto* bar = w->findChild<StatusWindow*>();
+    QVERIFY(bar && bar->isVisible());
+    const auto statusTop = [&] { return w->centralWidget()->mapFrom(w, bar->pos()).y(); };
     QCOMPARE(w->ListView1->geometry(),
-             QRect(Twips::ToPixels(2260), Twips::ToPixels(1995), Twips::ToPixels(10275 + 100 - 2360), Twips::ToPixels(3525)));
+             QRect(Twips::ToPixels(2260), Twips::ToPixels(1995), Twips::ToPixels(10275 + 100 - 2360),
+                   std::min(Twips::ToPixels(3525), statusTop() - Twips::ToPixels(1995))));
+    QVERIFY(w->File1->geometry().bottom() < statusTop());
     QCOMPARE(w->Dir1->width(), 148);
 
     QTest::mousePress(w->Image1, Qt::LeftButton, {}, QPoint(2, 50));
@@ -308,7 +315,9 @@ void TestMainWindow::layoutAndSplitter()
     w->resize(w->width() + 30, w->height() + 20);
     QCoreApplication::processEvents();
     QCOMPARE(w->Dir1->width(), 148);
-    QCOMPARE(w->File1->height(), Twips::ToPixels(Twips::FromPixels(w->centralWidget()->height()) + 690 - 3580));
+    QCOMPARE(w->File1->height(), std::min(Twips::ToPixels(Twips::FromPixels(w->centralWidget()->height()) + 690 - 3580),
+                                          statusTop() - w->File1->y()));
+    QVERIFY(w->ListView1->geometry().bottom() < statusTop());
 }
 
 void TestMainWindow::windowedStartShowsLogoThenMainWindow()

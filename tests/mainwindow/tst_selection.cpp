@@ -9,6 +9,7 @@
 #include "forms/MenuArray.h"
 #include "forms/Toolbar.h"
 #include "platform/MessageBox.h"
+#include "platform/ShellDialogs.h"
 #include "services/IniAccess.h"
 #include "services/PathText.h"
 
@@ -414,6 +415,9 @@ void TestSelection::deleteKeyGoesToTheFocusedPane()
     QFETCH(int, pane);
     QFETCH(QString, menu);
     QFETCH(int, item);
+    // The commands behind the items run: every question they ask is answered No.
+    platform::SetDialogHook([](const platform::DialogRequest&) { return QString(); });
+    platform::MessageBoxRecorder boxes({platform::kAnswerNo});
     frmMain* w = frmMain::Instance();
     QSignalSpy dir(w->mnuDir_PopUp_s, &MenuArray::Click);
     QSignalSpy file(w->mnuFile_PopUp_ss, &MenuArray::Click);
@@ -425,6 +429,7 @@ void TestSelection::deleteKeyGoesToTheFocusedPane()
         for (const QList<QVariant>& call : *spy)
             fired.append(QString::fromLatin1(name) + ":" + call.at(0).toString());
     QCOMPARE(fired, item < 0 ? QStringList() : QStringList{menu + ":" + QString::number(item)});
+    platform::SetDialogHook({});
 }
 
 QTEST_MAIN(TestSelection)
