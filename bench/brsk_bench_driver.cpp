@@ -5,12 +5,16 @@
 //   brsk_bench_driver extract-lzh <archive> <folder/>   Unlha "x"
 //   brsk_bench_driver extract-cab <archive> <folder/>   Cab "-x -o"
 //   brsk_bench_driver extract-zip-password <archive> <folder/> <password>   UnZip "-x -o", the prompt answered
+//   brsk_bench_driver extract-ace <archive> <folder/>   ACEOpenArchive, ACEReadHeader, ACEProcessFile (extract)
+//   brsk_bench_driver repeat <n> extract-... <archive> <folder/>   n times, into <folder/>1/, <folder/>2/, ...
 //   brsk_bench_driver list-zip <archive>                UnZipOpenArchive, FindFirst/FindNext; prints the count
 //   brsk_bench_driver has <library> <entry point>        0 when the library is there with that entry point
+#include "ArchiverAce.h"
 #include "ArchiverCommon.h"
 #include "platform/ArchiverLoader.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,10 +96,67 @@ int ListZip(const char* archive)
     return bytes ? 0 : 1;
 }
 
+int ExtractAce(const char* archive, const std::string& folder)
+{
+    platform::ArchiverLibrary lib(QStringLiteral("Unace.dll"));
+    auto open = lib.resolve<AceOpenArchiveFn>("ACEOpenArchive");
+    auto read = lib.resolve<AceReadHeaderFn>("ACEReadHeader");
+    auto process = lib.resolve<AceProcessFileFn>("ACEProcessFile");
+    auto close = lib.resolve<AceCloseArchiveFn>("ACECloseArchive");
+    if (!open || !read || !process || !close) {
+        std::fprintf(stderr, "Unace.dll: entry points not found\n");
+        return 2;
+    }
+    AceOpenInfo info {};
+    info.ArchivePath = archive;
+    info.OpenMode = ACE_OPEN_EXTRACT;
+    const intptr_t h = open(&info);
+    if (!h) {
+        std::fprintf(stderr, "ACEOpenArchive answered 0x%X\n", unsigned(info.OpenResult));
+        return 1;
+    }
+    static AceEntryHeader header;
+    int failed = 0;
+    while (read(h, &header) == ACE_OK)
+        if (const int rc = process(h, ACE_EXTRACT, (folder + header.EntryName).c_str()); rc != 0) {
+            std::fprintf(stderr, "%s: 0x%X\n", header.EntryName, unsigned(rc));
+            ++failed;
+        }
+    close(h);
+    return failed ? 1 : 0;
+}
+
+int Run(int argc, char** argv);
+
+// "repeat <n> <command> <archive> <folder/>": the command n times, each into a folder of its own below folder.
+int Repeat(int argc, char** argv)
+{
+    const long n = std::strtol(argv[2], nullptr, 10);
+    for (long i = 1; i <= n; ++i) {
+        std::string folder = std::string(argv[argc - 1]) + std::to_string(i) + "/";
+        std::vector<char*> args(argv + 2, argv + argc);
+        args.back() = folder.data();
+        if (const int rc = Run(int(args.size()), args.data()))
+            return rc;
+    }
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
 {
+    if (argc >= 6 && !std::strcmp(argv[1], "repeat"))
+        return Repeat(argc, argv);
+    return Run(argc, argv);
+}
+
+namespace {
+
+int Run(int argc, char** argv)
+{
+    if (argc == 4 && !std::strcmp(argv[1], "extract-ace"))
+        return ExtractAce(argv[2], argv[3]);
     if (argc == 4 && !std::strcmp(argv[1], "extract-zip"))
         return Extract("UnZip32.dll", "UnZip", "-x -o", argv[2], argv[3]);
     if (argc == 4 && !std::strcmp(argv[1], "extract-tar"))
@@ -113,8 +174,10 @@ int main(int argc, char** argv)
     if (argc == 4 && !std::strcmp(argv[1], "has"))
         return platform::DllHasFunction(QString::fromUtf8(argv[2]), argv[3]) ? 0 : 2;
     std::fprintf(stderr,
-                 "usage: %s extract-zip|extract-tar|extract-lzh|extract-cab <archive> <folder/> | "
-                 "extract-zip-password <archive> <folder/> <password> | list-zip <archive>\n",
+                 "usage: %s [repeat <n>] extract-zip|extract-tar|extract-lzh|extract-cab|extract-ace <archive> "
+                 "<folder/> | extract-zip-password <archive> <folder/> <password> | list-zip <archive>\n",
                  argv[0]);
     return 2;
+}
+
 }

@@ -2,6 +2,7 @@
 
 #include "FileIo.h"
 #include "LittleEndian.h"
+#include "MszipFolder.h"
 #include "NameDecode.h"
 
 #include <mspack.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 #include <dirent.h>
@@ -204,6 +206,9 @@ public:
     }
     ~CabReaderImpl() override
     {
+        for (OwnCabinet& own : own_)
+            if (own.fd >= 0)
+                ::close(own.fd);
         if (cabd_) {
             for (mscabd_cabinet* cab : cabs_)
                 cabd_->close(cabd_, cab); // closes the cabinets appended to it as well
@@ -241,6 +246,7 @@ public:
         }
         if (cabs_.empty())
             return ARC_ERR_NOT_ARCHIVE;
+        own_.resize(cabs_.size());
         cabIndex_ = 0;
         file_ = nullptr;
         started_ = false;
@@ -287,6 +293,8 @@ public:
     {
         if (!file_)
             return ARC_ERR_READ;
+        if (MszipFolder* folder = ownFolder(file_->folder))
+            return folder->extract(file_->offset, file_->length, sink);
         sys_.sink = &sink;
         sys_.sinkError = 0;
         sys_.written = 0;
@@ -300,6 +308,36 @@ public:
     }
 
 private:
+    // MSZIP folders of a cabinet that stands alone (no set) are decoded by zlib in large pieces (MszipFolder):
+    // libmspack's own inflate is the slower part of an extraction. nullptr: libmspack extracts the file.
+    MszipFolder* ownFolder(const mscabd_folder* f)
+    {
+        if (!f || (f->comp_type & 0x0F) != 1 || cabIndex_ >= own_.size())
+            return nullptr;
+        mscabd_cabinet* cab = cabs_[cabIndex_];
+        OwnCabinet& own = own_[cabIndex_];
+        if (!own.checked) {
+            own.checked = true;
+            const auto it = where_.find(cab);
+            if (it != where_.end() && !(cab->flags & (MSCAB_HDR_PREVCAB | MSCAB_HDR_NEXTCAB))) {
+                own.fd = ::open(it->second.first.c_str(), O_RDONLY | O_CLOEXEC);
+                own.usable = own.fd >= 0 &&
+                             ReadFolderPlaces(own.fd, uint64_t(it->second.second) + uint64_t(cab->base_offset), own.places);
+            }
+        }
+        if (!own.usable)
+            return nullptr;
+        size_t i = 0;
+        for (const mscabd_folder* it = cab->folders; it && it != f; it = it->next)
+            ++i;
+        if (i >= own.places.size() || own.places[i].blocks != f->num_blocks)
+            return nullptr;
+        std::unique_ptr<MszipFolder>& folder = own.folders[i];
+        if (!folder)
+            folder = std::make_unique<MszipFolder>(own.fd, own.places[i]);
+        return folder.get();
+    }
+
     mscabd_cabinet* openAt(const std::string& path, off_t at)
     {
         names_.push_back(at == 0 ? path : "\x02" + std::to_string(at) + ":" + path);
@@ -478,6 +516,13 @@ private:
     std::vector<std::string> missing_;       // per cabinet: the next of its set that is not there
     std::vector<std::set<std::string>> cut_; // per cabinet: the files that go on in that missing one
     std::map<mscabd_cabinet*, std::pair<std::string, off_t>> where_; // file and offset of each cabinet
+    struct OwnCabinet {
+        bool checked = false, usable = false;
+        int fd = -1;
+        std::vector<FolderPlace> places;
+        std::map<size_t, std::unique_ptr<MszipFolder>> folders;
+    };
+    std::vector<OwnCabinet> own_;            // per cabinet: its MSZIP folders as we decode them
     size_t cabIndex_ = 0;
     mscabd_file* file_ = nullptr;
     bool started_ = false;

@@ -81,7 +81,7 @@ struct Decoder::Member {
         while (flushed < dec.pos_) {
             const size_t at = size_t(flushed & kMask);
             const size_t n = size_t(std::min<uint64_t>(dec.pos_ - flushed, Decoder::kDictionarySize - at));
-            const uint8_t* p = dec.dict_.data() + at;
+            const uint8_t* p = dec.dict_.get() + at;
             if (mode == kDelta)
                 delta(p, n);
             else if (mode == kExe)
@@ -151,7 +151,7 @@ struct Decoder::Member {
         if (uint64_t(distance) + 1 > dec.pos_ - dec.start_ || distance + 1 > Decoder::kDictionarySize)
             return corrupt();
         length = uint32_t(std::min<uint64_t>(length, size - produced));
-        uint8_t* d = dec.dict_.data();
+        uint8_t* d = dec.dict_.get();
         size_t to = size_t(dec.pos_ & kMask), from = size_t((dec.pos_ - distance - 1) & kMask);
         if (to + length <= Decoder::kDictionarySize && from + length <= Decoder::kDictionarySize) {
             if (distance + 1 >= length)
@@ -308,7 +308,7 @@ struct Decoder::Member {
     }
 };
 
-Decoder::Decoder() : dict_(kDictionarySize) {}
+Decoder::Decoder() : dict_(new uint8_t[kDictionarySize]) {}
 Decoder::~Decoder() = default;
 
 int Decoder::unpack(ByteSource& in, uint64_t size, bool blocked, arc::DataSink& out)
@@ -334,7 +334,7 @@ int Decoder::store(ByteSource& in, uint64_t size, arc::DataSink& out)
         for (size_t i = 0; i < take;) {
             const size_t at = size_t(pos_ & kMask);
             const size_t chunk = std::min(take - i, kDictionarySize - at);
-            std::memcpy(dict_.data() + at, p + i, chunk);
+            std::memcpy(dict_.get() + at, p + i, chunk);
             pos_ += chunk;
             i += chunk;
         }

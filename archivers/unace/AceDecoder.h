@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace arc {
 class DataSink;
@@ -35,7 +34,7 @@ public:
 private:
     struct Member;
     friend struct Member;
-    std::vector<uint8_t> dict_;
+    std::unique_ptr<uint8_t[]> dict_;  // never read before written: matches reach no further back than pos_ - start_
     uint64_t pos_ = 0;    // bytes ever added
     uint64_t start_ = 0;  // the first position a match may reach
 };

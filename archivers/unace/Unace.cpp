@@ -6,7 +6,7 @@
 #include "AceDecoder.h"
 #include "ArchiverAce.h"
 #include "Backend.h"
-#include "Destination.h"
+#include "EntryOutput.h"
 #include "FileIo.h"
 #include "NameDecode.h"
 #include "SafeWriter.h"
@@ -36,6 +36,9 @@ struct AceHandle {
     std::optional<std::string> password;
     std::unique_ptr<ace::Decoder> decoder;
     size_t decoded = 0;  // members before this index have passed through the dictionary
+    // The writer of the last output folder: the members of one extraction share it.
+    std::string writerDir;
+    std::unique_ptr<arc::SafeWriter> writer;
 
     ~AceHandle()
     {
@@ -180,23 +183,21 @@ int Extract(AceHandle& h, size_t i, const char* destPath)
         return ARC_ERR_UNSAFE_PATH;
     if (m.encrypted() && !h.password)
         return ACE_PASSWORD_NEEDED;
-    arc::SafeWriter writer;
-    if (const int r = writer.open(outDir, arc::WritePolicy{}))
-        return r;
+    if (!h.writer || h.writerDir != outDir) {
+        h.writer.reset();
+        auto writer = std::make_unique<arc::SafeWriter>();
+        if (const int r = writer->open(outDir, arc::WritePolicy{}))
+            return r;
+        h.writer = std::move(writer);
+        h.writerDir = outDir;
+    }
+    arc::SafeWriter& writer = *h.writer;
     if (m.folder())
         return writer.makeDirectory(parts);
     arc::WriteFacts facts;
     facts.mtime = arc::FromDosStamp(uint16_t(m.dosDateTime >> 16), uint16_t(m.dosDateTime));
     facts.readOnly = (m.attributes & 0x01) != 0;
-    arc::SafeWriter::File file;
-    arc::Skip skip = arc::Skip::None;
-    if (const int r = writer.createFile(parts, facts, file, skip))
-        return r;
-    if (skip != arc::Skip::None)
-        return ARC_OK;
-    if (const int r = Decode(h, i, &file))
-        return r;  // the unfinished file goes with `file`
-    return writer.commit(file, facts);
+    return arc::WriteFileEntry(writer, parts, facts, [&](arc::DataSink& file) { return Decode(h, i, &file); });
 }
 
 void FillHeader(const AceHandle& h, const ace::Member& m, AceEntryHeader* out)

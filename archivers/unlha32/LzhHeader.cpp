@@ -338,26 +338,31 @@ int64_t FindArchiveStart(int fd, uint64_t fileSize, size_t scan, bool (*known)(c
     for (size_t i = 0; i + 22 <= n && i < scan; ++i) {
         if (buf[i + 2] != '-' || !LooksLikeHeader(buf.data() + i, n - i))
             continue;
-        if (i == 0)
+        const bool isKnown = known(std::string(reinterpret_cast<const char*>(buf.data() + i + 2), 5).c_str());
+        if (i == 0 && isKnown)
             return 0; // an archive at the start is no stub
-        if (firstAny < 0)
-            firstAny = int64_t(i);
-        if (firstKnown < 0 && known(std::string(reinterpret_cast<const char*>(buf.data() + i + 2), 5).c_str()))
-            firstKnown = int64_t(i);
         // Walk the members from here: an archive whose members run to the end of the file is the one.
         Header h;
         uint64_t at = i;
         HeaderRead r;
         while ((r = ReadHeader(fd, fileSize, at, h)) == HeaderRead::Ok)
             at = h.end();
-        if (r == HeaderRead::End) {
-            if (at + 1 >= fileSize)
-                return int64_t(i);
+        const bool whole = r == HeaderRead::End;
+        if (whole && at + 1 >= fileSize)
+            return int64_t(i);
+        if (i == 0 && whole)
+            return 0;
+        if (firstKnown < 0 && isKnown)
+            firstKnown = int64_t(i);
+        // Of methods no decoder knows, only a complete member chain counts: a stray match is too likely.
+        if (firstAny < 0 && whole)
+            firstAny = int64_t(i);
+        if (whole) {
             // A whole archive inside the stub (its help text, say): the one searched for comes after it.
-            if (at > i && at - 1 < n)
-                i = size_t(at - 1);
-            else if (at >= n)
+            if (at >= n)
                 break;
+            if (at > i)
+                i = size_t(at - 1);
         }
     }
     return firstKnown >= 0 ? firstKnown : firstAny;

@@ -6,7 +6,7 @@
 // encrypted opens, and its first header read answers RAR_BAD_PASSWORD until a password opens the headers.
 #include "ArchiverRar.h"
 #include "Backend.h"
-#include "Destination.h"
+#include "EntryOutput.h"
 #include "NameDecode.h"
 #include "RarCrypto.h"
 #include "RarHeaders.h"
@@ -209,14 +209,12 @@ int Extract(RarArchive& ar, const char* destFolder, const char* destName)
     arc::WriteFacts facts;
     facts.mtime = archive_entry_mtime_is_set(ar.entry) ? int64_t(archive_entry_mtime(ar.entry)) : 0;
     facts.readOnly = (ar.facts.attributes & 0x01) != 0;
-    arc::SafeWriter::File file;
-    if (int rc = writer.createFile(parts, facts, file, skip); rc != 0)
-        return WriterError(rc);
-    if (skip != arc::Skip::None)
-        return RAR_OK;
-    if (int rc = ReadEntryData(ar, &file); rc != RAR_OK)
-        return rc;  // the unfinished file goes with `file`
-    return WriterError(writer.commit(file, facts));
+    int dataError = RAR_OK;  // the entry's own failure, in RAR's numbers
+    const int r = arc::WriteFileEntry(writer, parts, facts, [&](arc::DataSink& file) {
+        dataError = ReadEntryData(ar, &file);
+        return dataError == RAR_OK ? ARC_OK : ARC_ERR_READ;
+    });
+    return dataError != RAR_OK ? dataError : WriterError(r);
 }
 
 void FillHeader(const RarArchive& ar, RarEntryHeader* h)

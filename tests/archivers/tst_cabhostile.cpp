@@ -1,4 +1,5 @@
-// Hostile cabinets: a name that climbs out of the output folder, an absolute name, and cabinets cut short.
+// Hostile cabinets: a name that climbs out of the output folder, an absolute name, cabinets cut short, and MSZIP
+// data blocks that are damaged or claim too much.
 #include "CommonApi.h"
 #include "TestFiles.h"
 
@@ -54,6 +55,46 @@ private slots:
         for (const QString& f : FileTree(out.path()))
             QVERIFY2(f == "a.txt" || f == "sub" || f == "sub/b.txt" || f == QStringLiteral("日本語.txt"),
                      qPrintable(f));
+    }
+
+    void damagedMszipBlocks_data()
+    {
+        QTest::addColumn<int>("patch");  // 0 flip data, checksum kept; 1 flip data, checksum cleared; 2 size > 32 KiB
+        QTest::newRow("checksum catches it") << 0;
+        QTest::newRow("inflate catches it") << 1;
+        QTest::newRow("block too large") << 2;
+    }
+    void damagedMszipBlocks()
+    {
+        QFETCH(int, patch);
+        QByteArray bytes = ReadFile(Fixture("mszip.cab"));
+        const auto le = [&](int at, int n) {
+            uint32_t v = 0;
+            for (int k = n - 1; k >= 0; --k)
+                v = v << 8 | uint8_t(bytes[at + k]);
+            return v;
+        };
+        QCOMPARE(le(30, 2) & 4u, 0u);              // gcab writes no reserve fields
+        const int block = int(le(36, 4));          // the first data block of the only folder
+        QVERIFY(bytes.mid(block + 8, 2) == "CK");
+        const int packed = int(le(block + 4, 2));
+        if (patch == 2) {
+            bytes[block + 6] = char(0xFF);
+            bytes[block + 7] = char(0xFF);
+        } else {
+            for (int k = 0; k < 8; ++k)
+                bytes[block + 8 + packed / 2 + k] = char(~bytes[block + 8 + packed / 2 + k]);
+        }
+        if (patch == 1)
+            bytes.replace(block, 4, QByteArray(4, '\0'));
+        QTemporaryDir dir;
+        const QString cab = dir.filePath("bad.cab");
+        WriteFile(cab, bytes);
+        const QString out = dir.filePath("out/");
+        QCOMPARE(cab_.run("-x " + Quoted(cab) + " " + Quoted(out)), int(ARC_ERR_CHECKSUM));
+        QVERIFY(!QFile::exists(out + "big.txt"));
+        for (const QString& f : FileTree(out))
+            QVERIFY2(!QFileInfo(f).fileName().startsWith('.'), qPrintable(f));  // no temporary file left
     }
 };
 

@@ -377,6 +377,10 @@ private slots:
         const QString out = freshDir();
         QCOMPARE(api.run("x " + Q(sfx) + " " + Q(out)), 0);
         QCOMPARE(Tree(out).size(), 5);
+        // Inside other data, a header of a method no decoder knows counts only with a whole member chain.
+        Raw stray{2, "x.bin", "abc", "-xx9-"};
+        stray.packed = 5000;
+        QVERIFY(!api.check(writeArchive(QByteArray(3000, '\x90') + Build(stray)).toUtf8().constData(), 0));
         // A header beyond the scanned part is not looked for.
         const QString far = writeArchive(QByteArray(300 * 1024, 'M') + ReadFile(kDir + "level1.lzh"));
         QVERIFY(!api.check(far.toUtf8().constData(), 0));

@@ -54,6 +54,15 @@ private slots:
         QTest::newRow("SZDD") << "szdd/readme.tx_" << &ClsArcOp::OpenArcLz
                               << "(予想)格納ファイル名|解凍後サイズ|圧縮サイズ|圧縮率\n"
                                  "readme.txt|6.33KB|1.08KB|17%";
+        const QString aceHeader = QStringLiteral("格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|日時");
+        QTest::newRow("ACE 2.0, CP932 names, no folder rows") << "legacy/ace/sjis_nested.ace" << &ClsArcOp::OpenArcUnAce
+                             << aceHeader + "\n文書/能力/予定表.txt|T|0.01KB|0.01KB|135FBD38|AW-----|2016/09/04 01:34:00";
+        QTest::newRow("ACE 1.0, DOS host") << "legacy/ace/ALCHT.ACE" << &ClsArcOp::OpenArcUnAce
+                             << aceHeader + "\nslots.crd|CRD ファイル|101.26KB|0.18KB|0EC051FD|AW-----|2000/12/10 13:03:30";
+        QTest::newRow("ISH, two files") << "legacy/ish/sample_jis7.ish" << &ClsArcOp::OpenArcIsh
+                             << "格納ファイル名|ファイルの種類|解凍後サイズ|日時\n"
+                                "SAMPLE.TXT|T|5.56KB|2010/01/01 12:00:00\n"
+                                "ソフト表.TXT|T|1.86KB|2010/01/01 12:00:00";
         // A file the library refuses: its headers, no row and no message.
         QTest::newRow("ZIP library refuses a CAB") << "cab/mszip.cab" << &ClsArcOp::OpenArcUnZip
                                                    << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|圧縮率|日時";
@@ -65,7 +74,9 @@ private slots:
         QFETCH(QString, expected);
         platform::MessageBoxRecorder boxes;
         Listing l;
-        l.Run(QStringLiteral(BRSK_FIXTURES_DIR "/") + fixture, method);
+        l.Run(fixture.startsWith(u"legacy/") ? QStringLiteral(BRSK_LEGACY_FIXTURES_DIR) + fixture.mid(6)
+                                             : QStringLiteral(BRSK_FIXTURES_DIR "/") + fixture,
+              method);
         const QString txt = ClsArcOp().GetFileTypeEx("a.txt");
         QStringList lines = expected.split(u'\n');
         QCOMPARE(l.Headers().join(u'|'), lines.takeFirst());

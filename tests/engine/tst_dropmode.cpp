@@ -8,6 +8,7 @@
 #include "services/FileSystem.h"
 #include "services/PathText.h"
 
+#include "LegacyFixtures.h"
 #include "TestSettings.h"
 
 #include <QDir>
@@ -30,6 +31,8 @@ private slots:
     void extractsEveryFile();
     void extractsOneFamily_data();
     void extractsOneFamily();
+    void extractsLegacyFamilies_data();
+    void extractsLegacyFamilies();
     void passwordAskedForEncryptedRar();
     void nothingModeIdentifiesOnly();
     void testModeOneReport();
@@ -150,6 +153,34 @@ void TstDropMode::extractsOneFamily()
     MainMdl::Main({fixture(archive)});
     QCOMPARE(boxes.calls.size(), size_t(1));   // no library message, only the closing one
     QCOMPARE(read(out_ + extracted), source.isEmpty() ? QByteArray("bravo in a folder\n") : read(fixture(source)));
+}
+
+// ACE and ISH files are recognised by their libraries and extracted whole.
+void TstDropMode::extractsLegacyFamilies_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("extracted");
+    QTest::addColumn<QByteArray>("sha256");
+    QTest::newRow("ace 2.0 solid, sound") << "ace/dir2.ace" << "dir2/notification.wav"
+                                          << QByteArray("7a64aafa1e491340dfa4678d9577b93806837e4bee184121e3bd5a5cec351335");
+    QTest::newRow("ace 1.0 volumes") << "ace/multivolume.ace" << "aclocal/yad.m4"
+                                     << QByteArray("2eb37842ddb3358939cff1df7fa028585b20328ec54e4abac9a5a76f21102da8");
+    QTest::newRow("ish in a BBS log") << "ish/bbslog_sjis.txt" << "ソフト表.TXT"
+                                      << QByteArray("e54ca4e4e13a01dd80d69b00299ede2a307c81993d7ecedf91fb16b5e4930954");
+    QTest::newRow("ish volumes") << "ish/BIGFILE.i01" << "BIGFILE.BIN"
+                                 << QByteArray("cba07fb236a1ccbcd47f33c056a8486c5e522b5c5e4cdf91eb833cc2ff4db77f");
+}
+
+void TstDropMode::extractsLegacyFamilies()
+{
+    QFETCH(QString, archive);
+    QFETCH(QString, extracted);
+    QFETCH(QByteArray, sha256);
+    settings(1);
+    platform::MessageBoxRecorder boxes;
+    MainMdl::Main({QStringLiteral(BRSK_LEGACY_FIXTURES_DIR "/") + archive});
+    QCOMPARE(boxes.calls.size(), size_t(1));   // only the closing message
+    QCOMPARE(Sha256Hex(read(out_ + extracted)), sha256);
 }
 
 void TstDropMode::passwordAskedForEncryptedRar()

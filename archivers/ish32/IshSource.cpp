@@ -1,0 +1,118 @@
+#include "IshSource.h"
+
+#include "ArchiverCommon.h"
+#include "Backend.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+
+namespace ish {
+
+namespace {
+
+constexpr uint64_t kBinaryGiveUp = 4 << 20;  // a binary file without a header this far in is no ISH text
+
+// The segments of one text; false when it cannot be read.
+bool ReadText(const std::string& path, std::vector<Segment>& out)
+{
+    int fd = -1;
+    uint64_t size = 0;
+    const int r = arc::OpenArchiveFile(path, fd, size);
+    if (r != ARC_OK) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    TextParser parser;
+    std::vector<char> buf(1 << 16);
+    uint64_t read = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        parser.feed(std::string_view(buf.data(), size_t(n)));
+        read += uint64_t(n);
+        if (read >= kBinaryGiveUp && parser.hopeless())
+            break;
+    }
+    ::close(fd);
+    parser.finish();
+    out = parser.segments();
+    return true;
+}
+
+std::vector<Item> ItemsOf(const std::deque<Segment>& segments)
+{
+    std::vector<Segment> flat(segments.begin(), segments.end());
+    std::vector<Item> items = Items(flat);
+    // Point the items at the stable copies.
+    for (Item& item : items)
+        for (const Segment*& p : item.parts)
+            if (p)
+                p = &segments[size_t(p - flat.data())];
+    return items;
+}
+
+// Where volume k of an item may be: the archive's own name with the volume's number, and the header's stem.
+std::vector<std::string> SiblingNames(const std::string& path, const Item& item, size_t k)
+{
+    std::vector<std::string> names;
+    char ext[8];
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot + 2 < path.size() &&
+        (path[dot + 1] == 'i' || path[dot + 1] == 'I')) {
+        std::snprintf(ext, sizeof ext, "%c%02zu", path[dot + 1], k);
+        names.push_back(path.substr(0, dot + 1) + ext);
+    }
+    const std::string& raw = item.header.rawName;
+    const std::string stem = raw.substr(0, raw.find('.'));
+    for (const char* form : {"i%02zu", "I%02zu"}) {
+        std::snprintf(ext, sizeof ext, form, k);
+        names.push_back(folder + stem + "." + ext);
+    }
+    return names;
+}
+
+}
+
+int Load(const std::string& path, Source& source)
+{
+    std::vector<Segment> first;
+    if (!ReadText(path, first))
+        return ARC_ERR_CANNOT_OPEN;
+    source.segments.assign(first.begin(), first.end());
+    source.items = ItemsOf(source.segments);
+    {
+        std::set<std::string> tried{path};
+        bool added = false;
+        for (const Item& item : std::vector<Item>(source.items)) {
+            for (size_t k = 1; k <= item.parts.size(); ++k) {
+                if (item.parts[k - 1])
+                    continue;
+                for (const std::string& name : SiblingNames(path, item, k)) {
+                    std::vector<Segment> more;
+                    if (!tried.insert(name).second || !ReadText(name, more))
+                        continue;
+                    for (Segment& s : more)
+                        if (s.header.volume && s.header.setKey() == item.header.setKey()) {
+                            source.segments.push_back(std::move(s));
+                            added = true;
+                        }
+                }
+            }
+        }
+        if (added)
+            source.items = ItemsOf(source.segments);
+    }
+    return source.items.empty() ? ARC_ERR_NOT_ARCHIVE : ARC_OK;
+}
+
+}

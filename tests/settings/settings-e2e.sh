@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The real program as a new user meets it, under a private X server with a window manager: open the settings
+# from the main window's edit menu, choose "ファイルの解凍結合復元" for files given to the program and "ファイルと同じ
+#場所" as their destination with the keyboard, press OK, close the window; then start the program with an archive
+# as a file manager would (a whole path, another current folder) and check that it was extracted beside it.
+# Usage: settings-e2e.sh <program> <fixtures folder> <archivers folder>
+set -euo pipefail
+program=$1 fixtures=$2 archivers=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-settings-e2e.XXXXXX")
+xpid= wmpid= apid=
+cleanup() {
+  [ -n "$apid" ] && kill "$apid" 2>/dev/null || true
+  [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null || true
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# A failure leaves a picture of the screen where BRSK_E2E_SHOTS points, if it does.
+fail() {
+  echo "$*"
+  [ -f "$work/app.log" ] && cat "$work/app.log"
+  [ -n "${BRSK_E2E_SHOTS:-}" ] && import -window root "$BRSK_E2E_SHOTS/settings-e2e-failure.png" 2>/dev/null
+  exit 1
+}
+
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do display=$(head -n1 "$work/displayfd" 2>/dev/null || true); [ -n "$display" ] && break; sleep 0.1; done
+[ -n "${display:-}" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$display QT_QPA_PLATFORM=xcb BRSK_ARCHIVER_PATH=$archivers
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wmpid=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+# wait_window <name pattern>: the id of the first visible window so named, within ten seconds.
+wait_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# wait_more_windows <count>: until the program shows more than count windows (a menu has popped up).
+visible_windows() { xdotool search --onlyvisible --pid "$apid" 2>/dev/null | wc -l; }
+wait_more_windows() {
+  for _ in $(seq 100); do [ "$(visible_windows)" -gt "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+wait_gone() {
+  for _ in $(seq 100); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  return 1
+}
+
+ini="$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini"
+rm -f "$ini"
+cd "$work"
+"$program" >"$work/app.log" 2>&1 &
+apid=$!
+main=$(wait_window '^Brosskandelar v') || fail "no main window came up"
+# The logo goes once the start-up is back in the event loop; then the main window alone is up.
+for _ in $(seq 100); do [ "$(visible_windows)" -eq 1 ] && break; sleep 0.1; done
+xdotool windowactivate --sync "$main"
+
+# 編集(&E), then the last item, 設定(&S).
+before=$(visible_windows)
+xdotool key --clearmodifiers alt+e
+wait_more_windows "$before" || fail "the edit menu did not open"
+xdotool key Up Return
+dialog=$(wait_window '^Brosskandelar 設定$') || fail "the settings dialog did not open from the menu"
+xdotool windowactivate --sync "$dialog"
+# The tab strip has the focus: the second tab, then past the pattern box into the action group (down one:
+# "ファイルの解凍結合復元"), then the destination group (down three: "ファイルと同じ場所"), then Enter for OK.
+xdotool key Right Tab Tab Down Tab Down Down Down Return
+wait_gone '^Brosskandelar 設定$' || fail "OK did not close the settings dialog"
+grep -q '^DropMode=1' "$ini" || { cat "$ini"; fail "DropMode was not stored as 1"; }
+grep -q '^DropPath=3' "$ini" || { cat "$ini"; fail "DropPath was not stored as 3"; }
+
+# Closed through the window manager, as a user closes it.
+xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
+for _ in $(seq 100); do kill -0 "$apid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$apid" 2>/dev/null && fail "the program did not end when its window was closed"
+wait "$apid" 2>/dev/null || true
+apid=
+
+# A file manager passes the whole path and starts the program in a folder of its own.
+mkdir -p "$work/downloads"
+cp "$fixtures/lzh/level1.lzh" "$work/downloads/a.lzh"
+(cd / && exec "$program" "$work/downloads/a.lzh") >"$work/app.log" 2>&1 &
+apid=$!
+box=$(wait_window '^Brosskandelar$') || fail "no closing message after the run"
+xdotool windowactivate --sync "$box" key --clearmodifiers Return
+for _ in $(seq 100); do kill -0 "$apid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$apid" 2>/dev/null && fail "the program did not end after its run"
+wait "$apid" || fail "the run ended with a failure status"
+apid=
+
+status=0
+for f in sub/numbers.txt "予定表/ソフト.txt"; do
+  cmp -s "$work/downloads/$f" "$fixtures/lzh/src/$f" || { echo "not extracted beside the archive: $f"; status=1; }
+done
+exit "$status"
