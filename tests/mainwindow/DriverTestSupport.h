@@ -17,7 +17,13 @@
 
 namespace DriverTest {
 
-inline QString Fixture(const QString& relative) { return QStringLiteral(BRSK_FIXTURES_DIR "/") + relative; }
+// "legacy/..." names the shared sample files of the older formats, anything else the project's own fixtures.
+inline QString Fixture(const QString& relative)
+{
+    if (relative.startsWith(QLatin1String("legacy/")))
+        return QStringLiteral(BRSK_LEGACY_FIXTURES_DIR "/") + relative.mid(7);
+    return QStringLiteral(BRSK_FIXTURES_DIR "/") + relative;
+}
 
 inline void CopyFixture(const QString& relative, const QString& to)
 {

@@ -3,6 +3,7 @@
 #include "MainWindowTestSupport.h"
 #include "TestFiles.h"
 
+#include "contents/ClsArcOp.h"
 #include "engine/detect/ArcType.h"
 #include "engine/detect/FileFacts.h"
 #include "engine/operations/MainMdl.h"
@@ -109,6 +110,8 @@ private slots:
     void shortcutsReachTheirItemsPerType_data();
     void shortcutsReachTheirItemsPerType();
     void shortcutsRestWhileBusy();
+    void driverRowsReachTheirDrivers_data();
+    void driverRowsReachTheirDrivers();
     void toolbarKeys_data();
     void toolbarKeys();
     void filterIsAppliedAndMirrored();
@@ -222,6 +225,43 @@ void TestCommands::shortcutsRestWhileBusy()
     QCOMPARE(w->Dir1->Path(), temp);
     QTest::keySequence(w, QKeySequence("Ctrl+W"));
     QTRY_VERIFY(!frmMain::Existing());
+}
+
+void TestCommands::driverRowsReachTheirDrivers_data()
+{
+    QTest::addColumn<QString>("how");     // "key:<toolbar key>", "seq:<shortcut>" or "menu:<popup item>"
+    QTest::addColumn<QString>("made");    // what the driver leaves in the archive's folder
+    QTest::newRow("ExtractFile") << "key:ExtractFile" << "extracted";
+    QTest::newRow("Ctrl+E") << "seq:Ctrl+E" << "extracted";
+    QTest::newRow("file menu, first item") << "menu:FilePopupFirst" << "extracted";
+    QTest::newRow("CreateList") << "key:CreateList" << "level1.txt";
+    QTest::newRow("Ctrl+L") << "seq:Ctrl+L" << "level1.txt";
+    QTest::newRow("file menu, list output") << "menu:FilePopupLast" << "level1.txt";
+}
+
+void TestCommands::driverRowsReachTheirDrivers()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, made);
+    platform::MessageBoxRecorder boxes;
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(QStringLiteral(BRSK_FIXTURES_DIR "/lzh/level1.lzh"), folder.path() + "/level1.lzh"));
+    frmMain* w = frmMain::Instance();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    SelectFile(w, folder.path(), "level1.lzh");
+    const QString what = how.section(u':', 1);
+    if (how.startsWith(u"key:"))
+        w->Tb_Top->Action(ButtonOf(w->Tb_Top, what))->trigger();
+    else if (how.startsWith(u"seq:"))
+        QTest::keySequence(w, QKeySequence(what));
+    else
+        w->RunCommand(what == u"FilePopupFirst" ? frmMain::Menu::FilePopupFirst : frmMain::Menu::FilePopupLast, 0);
+    const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (made == u"extracted")
+        QVERIFY2(left.size() > 1 && !left.contains("level1.txt"), qPrintable(left.join(',')));
+    else
+        QCOMPARE(left, (QStringList{"level1.lzh", made}));
 }
 
 void TestCommands::toolbarKeys_data()
@@ -409,6 +449,11 @@ void TestCommands::toolbarPicturesAreDistinctAndGreyWhenOff()
         const QImage off = icon.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(off != normal, qPrintable(QString::number(i)));
     }
+    // The contents list's type icons come from the same theme, one per type rather than the generic one.
+    frmMain::Instance();
+    const QString text = ClsArcOp::GetTypeIconSource(QStringLiteral("notes.txt"));
+    const QString picture = ClsArcOp::GetTypeIconSource(QStringLiteral("photo.png"));
+    QVERIFY2(!text.isEmpty() && !picture.isEmpty() && text != picture, qPrintable(text + " " + picture));
 }
 
 QTEST_MAIN(TestCommands)

@@ -47,6 +47,7 @@ void SelectRows(frmMain* w, const QStringList& texts)
 {
     for (int i = 1; i <= w->ListView1->ListItemsCount(); ++i)
         w->ListView1->SetItemSelected(i, false);
+    QVERIFY2(Row(w, texts.first()) > 0, qPrintable(texts.first()));
     w->ListView1->SetSelectedItem(Row(w, texts.first()));
     for (const QString& text : texts) {
         QVERIFY2(Row(w, text) > 0, qPrintable(text));
@@ -84,6 +85,8 @@ private slots:
     void openEntryThroughWorkFolder();
     void hostileNamesStayInWorkFolder_data();
     void hostileNamesStayInWorkFolder();
+    void helpFileBringsItsContents_data();
+    void helpFileBringsItsContents();
     void columnClickFlipsOrder();
     void keysAndMenuCaptions();
 
@@ -189,6 +192,7 @@ void TestContentsList::deleteEntries_data()
     QTest::newRow("LZH, one entry") << "lzh/level1.lzh" << "a.lzh" << QStringList{"hello.txt"};
     QTest::newRow("LZH, two entries") << "lzh/level2.lzh" << "a.lzh" << QStringList{"hello.txt", "sub/numbers.txt"};
     QTest::newRow("ZIP, one entry") << "zip/deflate.zip" << "a.zip" << QStringList{"sub/numbers.txt"};
+    QTest::newRow("BZA, one entry") << "legacy/bga/sample.bza" << "a.bza" << QStringList{"random.bin"};
 }
 
 void TestContentsList::deleteEntries()
@@ -257,7 +261,10 @@ void TestContentsList::renameInPlace_data()
     QTest::addColumn<bool>("cancelled");
     QTest::addColumn<QString>("message");
     QTest::newRow("LZH") << "lzh/level1.lzh" << "hallo welt.txt" << false << "";
+    QTest::newRow("GZA") << "legacy/bga/sample.gza" << "liesmich.txt" << false << "";
     QTest::newRow("LZH, empty name") << "lzh/level1.lzh" << "" << true << "";
+    // The library refuses to rewrite a damaged archive: the row keeps its old name.
+    QTest::newRow("LZH, damaged") << "hostile/lzh-truncated.lzh" << "hallo.txt" << true << "";
     QTest::newRow("ZIP: refused") << "zip/deflate.zip" << "hallo.txt" << true
                                   << "LHA,BZA,GZA書庫以外での名前の変更はサポートされていません";
 }
@@ -271,7 +278,9 @@ void TestContentsList::renameInPlace()
     const QString name = FuncMdl::GetFileNameOnly(fixture);
     frmMain* w = ShowArchive(fixture, name);
     const QStringList before = Rows(w);
-    SelectRows(w, {"hello.txt"});
+    QVERIFY(!before.isEmpty());
+    const QString old = before.first();
+    SelectRows(w, {old});
     platform::MessageBoxRecorder boxes;
     bool cancel = false;
     w->ListView1_AfterLabelEdit(cancel, newText);
@@ -284,14 +293,17 @@ void TestContentsList::renameInPlace()
     }
     QStringList expected = before;
     if (!cancelled)
-        expected.replace(expected.indexOf("hello.txt"), newText);
+        expected.replace(0, newText);
     QCOMPARE(Relisted(w, Files(name)), expected);
     if (cancelled)
         return;
     // The renamed entry still holds its data.
     SelectRows(w, {newText});
     w->ExtractArchiveEntries(out_, newText);
-    QCOMPARE(ReadFile(out_ + newText), ReadFile(Fixture("lzh/src/hello.txt")));
+    CopyFixture(fixture, Files("original"));
+    ClassMdl::ExtractMatchingEntries(Files("original"), 0, FuncMdl::QuotePath(out_ + "original/"), FuncMdl::QuotePath(old));
+    QVERIFY(!ReadFile(out_ + newText).isEmpty());
+    QCOMPARE(ReadFile(out_ + newText), ReadFile(out_ + "original/" + FuncMdl::GetFileNameOnly(old)));
 }
 
 void TestContentsList::openEntryThroughWorkFolder_data()
@@ -371,6 +383,35 @@ void TestContentsList::hostileNamesStayInWorkFolder()
     QCOMPARE(after, expected);
     for (const QString& file : FileTree(tmp_.path()))
         QVERIFY2(!file.contains("brsk-hostile"), qPrintable(file));
+}
+
+void TestContentsList::helpFileBringsItsContents_data()
+{
+    QTest::addColumn<bool>("opened");   // through the work folder, else extracted to the output folder
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("extracted") << false << "doc/app.hlp" << QStringList{"APP.CNT", "app.hlp"};
+    QTest::newRow("extracted, no contents file") << false << "doc/other.hlp" << QStringList{"other.hlp"};
+    QTest::newRow("opened") << true << "doc/app.hlp" << QStringList{"APP.CNT", "app.hlp"};
+}
+
+// A help file's contents file of the same name beside it (found in any letter case) comes along.
+void TestContentsList::helpFileBringsItsContents()
+{
+    QFETCH(bool, opened);
+    QFETCH(QString, entry);
+    QFETCH(QStringList, written);
+    frmMain* w = ShowArchive("zip/help.zip", "help.zip");
+    SelectRows(w, {entry});
+    const QString work = ClassMdl::GetTempFolder(true, true);
+    QDir(work).removeRecursively();
+    if (opened)
+        w->ListView1_DblClick();
+    else
+        w->ExtractArchiveEntries(w->GetOutputFolder(), entry);
+    QCOMPARE(FileTree(opened ? work : out_), written);
+    if (opened)
+        QCOMPARE(launched_.last().arguments.last(), work + "app.hlp");
 }
 
 void TestContentsList::columnClickFlipsOrder()

@@ -19,6 +19,7 @@
 #include "services/PathText.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -138,6 +139,11 @@ void TestDrivers::extractOneFilePerFamily_data()
                          << src("tar/src/日本語フォルダ/説明.txt");
     QTest::newRow("RAR") << QStringList{"rar/plain5.rar"} << "docs/readme.txt" << QByteArray("read me\n");
     QTest::newRow("MS-COMPRESS") << QStringList{"szdd/readme.tx_"} << "readme.txt" << src("szdd/src/readme.txt");
+    // The shared samples are known by their manifests' hashes.
+    QTest::newRow("ARJ") << QStringList{"legacy/arj/methods_m1.arj"} << "readme.txt"
+                         << QByteArray("sha256:fcda37e85161323e95d0391fca50317a4856f3f32d9bdf9b05bbd60e478c790a");
+    QTest::newRow("GZA") << QStringList{"legacy/bga/sample.gza"} << "sub/deep/pattern.dat"
+                         << QByteArray("sha256:35f0161c0a13b7e5b2477876d3460c391ec407b564dc7596cc6a24940cc9bd94");
 }
 
 void TestDrivers::extractOneFilePerFamily()
@@ -163,7 +169,11 @@ void TestDrivers::extractOneFilePerFamily()
 
     QCOMPARE(boxes.calls.size(), size_t(0));   // one file: no confirmation
     const QString folder = out_ + FuncMdl::GetBaseName(name) + "/";
-    QCOMPARE(ReadFile(folder + written, "<missing>"), contents);
+    const QByteArray got = ReadFile(folder + written, "<missing>");
+    if (contents.startsWith("sha256:"))
+        QCOMPARE(QCryptographicHash::hash(got, QCryptographicHash::Sha256).toHex(), contents.mid(7));
+    else
+        QCOMPARE(got, contents);
     if (!outLabel.isEmpty())   // families that yield show their output folder meanwhile
         QCOMPARE(outLabel, folder);
     QVERIFY(w->isEnabled());

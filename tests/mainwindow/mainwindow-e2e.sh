@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The real program in its window, as a user works with it, under a private X server with a window manager
+# (openbox): an LZH and a ZIP archive selected in the file list with the mouse, the extract button pressed, the
+# confirmation answered; then two entries selected in the contents list and extracted from its context menu.
+# The extracted files are compared byte for byte with their sources.
+# Usage: mainwindow-e2e.sh <program> <geometry tool> <fixtures folder> <archivers folder>
+set -euo pipefail
+program=$1 geometry=$2 fixtures=$3 archivers=$4
+work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-mw-e2e.XXXXXX")
+xpid= wmpid= apid=
+cleanup() {
+  [ -n "$apid" ] && kill "$apid" 2>/dev/null || true
+  [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null || true
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$*"; [ -f "$work/app.log" ] && cat "$work/app.log"; exit 1; }
+
+exec 3<> "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do display=$(head -n1 "$work/displayfd" 2>/dev/null || true); [ -n "$display" ] && break; sleep 0.1; done
+[ -n "${display:-}" ] || fail "Xvfb did not start"
+export DISPLAY=:$display QT_QPA_PLATFORM=xcb BRSK_ARCHIVER_PATH=$archivers
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wmpid=$!
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+
+in="$work/in" out="$work/out/"
+mkdir -p "$in" "$out" "$XDG_CONFIG_HOME/Brosskandelar"
+cp "$fixtures/lzh/level1.lzh" "$in/a.lzh"
+cp "$fixtures/zip/deflate.zip" "$in/b.zip"
+# Output to the destination box, one folder per archive; the window opens in the folder of the archives.
+printf '[Main]\nOption=0\nMakeDir=1\nKillFile=0\nComboTxt=%s\nLastDir=%s\n[ExtractPath]\nExtDir0=%s\n' \
+  "$out" "$in" "$out" > "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini"
+
+"$geometry" "$in" a.lzh a.lzh b.zip > "$work/geometry" 2>"$work/geometry.log" || fail "no geometry: $(cat "$work/geometry.log")"
+at() {  # at <what>: the x and y of a place the geometry tool reported
+  local line
+  line=$(grep -F -m1 "$1 " "$work/geometry") || fail "no place for $1"
+  echo "${line##"$1 "}"
+}
+
+"$program" >"$work/app.log" 2>&1 &
+apid=$!
+main=
+for _ in $(seq 150); do
+  main=$(xdotool search --onlyvisible --name '^Brosskandelar v' 2>/dev/null | head -n1 || true)
+  [ -n "$main" ] && break
+  sleep 0.1
+done
+[ -n "$main" ] || fail "the main window did not come up"
+# The logo window goes once the start-up has returned to the event loop; then the main window is active.
+for _ in $(seq 100); do [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$main" ] && break; sleep 0.1; done
+
+click() {  # click <what> [button] [modifier]
+  local xy; xy=$(at "$1")
+  [ -n "${3:-}" ] && xdotool keydown "$3"
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$main" $xy click "${2:-1}"
+  [ -n "${3:-}" ] && xdotool keyup "$3"
+  return 0
+}
+listed() {  # listed <count>: until the selection road has shown an archive of that many entries
+  for _ in $(seq 100); do
+    xdotool getwindowname "$main" 2>/dev/null | grep -q " - $1個のファイル" && return 0
+    sleep 0.1
+  done
+  fail "no archive of $1 entries was listed"
+}
+answer_box() {  # answer_box <key>: the next message box ("Brosskandelar") answered as a user would
+  local box=
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name '^Brosskandelar$' 2>/dev/null | head -n1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no message box came"
+  xdotool windowactivate --sync "$box" key --clearmodifiers "$1"
+}
+wait_for() {  # wait_for <file>...: until every file is there and the progress window is gone
+  for _ in $(seq 200); do
+    local all=1
+    for f in "$@"; do [ -e "$f" ] || all=0; done
+    if [ "$all" = 1 ] && ! xdotool search --onlyvisible --name '^処理状況$' >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  fail "not extracted: $*"
+}
+status=0
+same() {  # same <extracted> <source>
+  cmp -s "$1" "$2" || { echo "differs or missing: $1"; status=1; }
+}
+
+# 1. Both archives selected in the file list, the extract button, Yes to the confirmation.
+click file:a.lzh
+listed 3
+click file:b.zip 1 ctrl
+listed 6
+click button:5
+answer_box Return
+wait_for "${out}a/hello.txt" "${out}a/sub/numbers.txt" "${out}a/予定表/ソフト.txt" "${out}b/hello.txt" \
+  "${out}b/sub/numbers.txt" "${out}b/日本語/ファイル.txt"
+for f in hello.txt sub/numbers.txt 予定表/ソフト.txt; do same "${out}a/$f" "$fixtures/lzh/src/$f"; done
+for f in hello.txt sub/numbers.txt 日本語/ファイル.txt; do same "${out}b/$f" "$fixtures/zip/src/$f"; done
+rm -rf "${out:?}"/*
+
+# 2. The LZH archive alone, two of its entries selected, "単解凍(&S)" from the contents list's menu.
+click file:a.lzh
+listed 3
+click entry:hello.txt
+click entry:sub/numbers.txt 1 ctrl
+click entry:sub/numbers.txt 3
+xdotool key s
+wait_for "${out}a/hello.txt" "${out}a/numbers.txt"
+same "${out}a/hello.txt" "$fixtures/lzh/src/hello.txt"
+same "${out}a/numbers.txt" "$fixtures/lzh/src/sub/numbers.txt"
+[ -e "${out}a/ソフト.txt" ] && { echo "an entry that was not selected was extracted"; status=1; }
+
+kill -TERM "$apid" 2>/dev/null || true
+for _ in $(seq 100); do kill -0 "$apid" 2>/dev/null || break; sleep 0.1; done
+apid=
+exit "$status"
