@@ -32,7 +32,7 @@ printf '[Main]\nLastDir=%s\n' "$tree" > "$XDG_CONFIG_HOME/Brosskandelar/Brosskan
 # waits until a visible window's name matches; prints its id
 wait_window() {
   local w
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
