@@ -189,7 +189,8 @@ void TestContentsList::extractEntries()
     tree.removeAll("a");
     QCOMPARE(tree, written);
     for (const QString& file : written) {
-        const QString source = file.endsWith("numbers.txt") ? "sub/numbers.txt" : file == "hello.txt" ? file : "予定表/" + file;
+        const QString source =
+            file.endsWith("numbers.txt") ? "sub/numbers.txt" : file == "hello.txt" ? file : "予定表/" + file;
         QCOMPARE(ReadFile(out_ + file), ReadFile(Fixture("lzh/src/" + source)));
     }
 }
@@ -312,7 +313,8 @@ void TestContentsList::renameInPlace()
     SelectRows(w, {newText});
     w->ExtractArchiveEntries(out_, newText);
     CopyFixture(fixture, Files("original"));
-    ClassMdl::ExtractMatchingEntries(Files("original"), 0, FuncMdl::QuotePath(out_ + "original/"), FuncMdl::QuotePath(old));
+    ClassMdl::ExtractMatchingEntries(Files("original"), 0, FuncMdl::QuotePath(out_ + "original/"),
+                                     FuncMdl::QuotePath(old));
     QVERIFY(!ReadFile(out_ + newText).isEmpty());
     QCOMPARE(ReadFile(out_ + newText), ReadFile(out_ + "original/" + FuncMdl::GetFileNameOnly(old)));
 }
@@ -437,7 +439,8 @@ void TestContentsList::columnClickFlipsOrder()
     w->ListView1_ColumnClick(0);   // another column flips it again
     QCOMPARE(w->ListView1->SortKey(), 0);
     QCOMPARE(w->ListView1->SortOrder(), first);
-    QCOMPARE(Rows(w).first(), first == ListView::lvwAscending ? QStringLiteral("hello.txt") : QStringLiteral("予定表/ソフト.txt"));
+    QCOMPARE(Rows(w).first(),
+             first == ListView::lvwAscending ? QStringLiteral("hello.txt") : QStringLiteral("予定表/ソフト.txt"));
 }
 
 void TestContentsList::keysAndMenuCaptions()

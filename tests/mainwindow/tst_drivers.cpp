@@ -336,7 +336,8 @@ void TestDrivers::opensTheFolderUsed()
     QCOMPARE(launched_.size(), 2);
     for (const LaunchRequest& r : std::as_const(launched_)) {
         QCOMPARE(r.program, QStringLiteral("brsk-files"));
-        QCOMPARE(QDir::cleanPath(QString(r.arguments.last()).remove(QRegularExpression("^file://"))), QDir::cleanPath(fixed));
+        const QString folder = QString(r.arguments.last()).remove(QRegularExpression("^file://"));
+        QCOMPARE(QDir::cleanPath(folder), QDir::cleanPath(fixed));
     }
 }
 
