@@ -89,6 +89,11 @@ for _ in $(seq 50); do [ -e "$tree/note.txt" ] || break; sleep 0.1; done
 # 終了(&E) closes the window and writes the folder history.
 xdotool windowfocus --sync "$batch" key alt+e
 gone '^指定ディレクトリ以下一括解凍$' || fail "the batch window did not close"
-grep -q "^SearchDir0=$tree/\$" "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini" \
-  || fail "the folder history was not written"
+# The history is written once the window has gone from the screen: wait for it.
+written=0
+for _ in $(seq 100); do
+  grep -q "^SearchDir0=$tree/\$" "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini" && { written=1; break; }
+  sleep 0.1
+done
+[ "$written" -eq 1 ] || fail "the folder history was not written"
 echo "batch window end to end: passed"
