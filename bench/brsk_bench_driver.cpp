@@ -5,6 +5,7 @@
 //   brsk_bench_driver extract-lzh <archive> <folder/>   Unlha "x"
 //   brsk_bench_driver extract-cab <archive> <folder/>   Cab "-x -o"
 //   brsk_bench_driver extract-zip-password <archive> <folder/> <password>   UnZip "-x -o", the prompt answered
+//   brsk_bench_driver extract-arj <archive> <folder/>   Unarj "x"
 //   brsk_bench_driver extract-ace <archive> <folder/>   ACEOpenArchive, ACEReadHeader, ACEProcessFile (extract)
 //   brsk_bench_driver repeat <n> extract-... <archive> <folder/>   n times, into <folder/>1/, <folder/>2/, ...
 //   brsk_bench_driver list-zip <archive>                UnZipOpenArchive, FindFirst/FindNext; prints the count
@@ -169,13 +170,15 @@ int Run(int argc, char** argv)
         gPassword = argv[4];
         return Extract("UnZip32.dll", "UnZip", "-x -o", argv[2], argv[3]);
     }
+    if (argc == 4 && !std::strcmp(argv[1], "extract-arj"))
+        return Extract("UnArj32j.dll", "Unarj", "x", argv[2], argv[3]);
     if (argc == 3 && !std::strcmp(argv[1], "list-zip"))
         return ListZip(argv[2]);
     if (argc == 4 && !std::strcmp(argv[1], "has"))
         return platform::DllHasFunction(QString::fromUtf8(argv[2]), argv[3]) ? 0 : 2;
     std::fprintf(stderr,
-                 "usage: %s [repeat <n>] extract-zip|extract-tar|extract-lzh|extract-cab|extract-ace <archive> "
-                 "<folder/> | extract-zip-password <archive> <folder/> <password> | list-zip <archive>\n",
+                 "usage: %s [repeat <n>] extract-zip|extract-tar|extract-lzh|extract-cab|extract-ace|extract-arj "
+                 "<archive> <folder/> | extract-zip-password <archive> <folder/> <password> | list-zip <archive>\n",
                  argv[0]);
     return 2;
 }

@@ -15,6 +15,14 @@
 
 #include "platform/MessageBox.h"
 
+// One-time allocations that libraries keep until exit and the leak checker reports then: without this every run
+// ended with a "leak" and an empty crash file, so that a real finding could never show. (Each harness is one
+// source file, so this is defined once.)
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 class FuzzQt {
 public:
     static FuzzQt& Get()

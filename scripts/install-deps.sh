@@ -2,7 +2,7 @@
 # Installs what building, running and testing need on Debian 12. Safe to run again.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   libqt6svg6 breeze-icon-theme desktop-file-utils x11-utils
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk
   libarchive-dev liblhasa-dev libmspack-dev libgcab-dev libzip-dev zlib1g-dev libbz2-dev libdeflate-dev nettle-dev

@@ -23,7 +23,7 @@ struct Header {
     uint8_t method = 0;        // file header; main header: security version
     uint8_t fileType = 0;
     uint8_t garbleModifier = 0;
-    uint32_t dosStamp = 0;     // modified: time in the low 16 bits, date in the high 16
+    uint32_t dosStamp = 0;     // modified: DOS date (high 16 bits) and time; seconds since 1970 from Unix hosts
     uint32_t packedSize = 0;
     uint32_t originalSize = 0;
     uint32_t crc = 0;

@@ -270,11 +270,14 @@ private:
             e.packedSize += p.header.packedSize;
         }
         e.crc = h.crc;
-        e.mtime = arc::FromDosStamp(uint16_t(h.dosStamp >> 16), uint16_t(h.dosStamp));
         if (h.hostOs == kHostUnix) {
+            // The Unix arj stores seconds since the epoch where DOS writers put a DOS stamp (arj itself reads
+            // them so).
+            e.mtime = int64_t(h.dosStamp);
             e.mode = h.accessMode & 0777;
             e.hasMode = true;
         } else {
+            e.mtime = arc::FromDosStamp(uint16_t(h.dosStamp >> 16), uint16_t(h.dosStamp));
             e.dosAttributes = uint8_t(h.accessMode & 0x27);
         }
         e.encrypted = (h.flags & kFlagGarbled) != 0;

@@ -46,6 +46,10 @@ void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packe
             const uint32_t crc = arc::Le32(d + 1);
             if (crc == uint32_t(crc32(0, reinterpret_cast<const Bytef*>(r.rawName.data()), uInt(r.rawName.size()))))
                 r.unicodeName.assign(reinterpret_cast<const char*>(d + 5), sz - 5);
+        } else if (id == 0x9901 && sz >= 7 && d[2] == 'A' && d[3] == 'E') {
+            r.aesVersion = arc::Le16(d);
+            r.aesStrength = d[4];
+            r.aesMethod = arc::Le16(d + 5);
         } else if (id == 0x5455 || id == 0x5855) {
             r.unixTimeField = true;
             if (const int64_t t = UnixTimeField(id, d, sz); t != 0 && (id == 0x5455 || r.unixTime == 0))

@@ -22,6 +22,9 @@ struct Record {
     uint64_t localOffset = 0;
     uint8_t hostOs = 0;       // high byte of "version made by": 0 DOS, 3 Unix, 10 NTFS, ...
     uint32_t externalAttributes = 0;
+    // WinZip AES (method 99): the extra field's strength (1, 2, 3), version (1 AE-1, 2 AE-2) and inner method.
+    uint8_t aesStrength = 0;
+    uint16_t aesVersion = 0, aesMethod = 0;
 };
 
 // 0, or ARC_ERR_NOT_ARCHIVE when no end record is found, ARC_ERR_BROKEN_HEADER when the directory is damaged,

@@ -1,6 +1,7 @@
 #include "ZipReader.h"
 
 #include "Deflate64.h"
+#include "ZipAes.h"
 #include "FileIo.h"
 #include "LittleEndian.h"
 #include "NameDecode.h"
@@ -123,6 +124,7 @@ public:
         if (e.kind == arc::EntryKind::Directory && (e.path.empty() || e.path.back() != '/'))
             e.path += '/';
         asking_ = e.path;
+        knownGiven_ = 0;
         return ARC_OK;
     }
 
@@ -133,6 +135,21 @@ public:
         const zipdir::Record& rec = records_[index_];
         if ((rec.flags & 0x0001) && !passwords_)
             return ARC_ERR_PASSWORD;
+        if (rec.method == 99 && AesHandles(rec.aesStrength, rec.aesMethod)) {
+            AesEntry aes;
+            if (const int r = DataOffset(rec, aes.dataOffset))
+                return r;
+            aes.packedSize = rec.packedSize;
+            aes.size = rec.size;
+            aes.crc = rec.crc;
+            aes.checkCrc = rec.aesVersion == 1;
+            aes.strength = rec.aesStrength;
+            aes.method = rec.aesMethod;
+            const int r = ExtractAes(fd_, aes, *passwords_, asking_, sink);
+            if (r == ARC_OK)
+                passwords_->entryOpened();
+            return r;
+        }
         if (rec.method == 9) {
             if (rec.flags & 0x0001)
                 return ARC_ERR_UNSUPPORTED_METHOD; // encrypted Deflate64: no decryption outside libarchive
@@ -252,14 +269,18 @@ private:
         return ARC_OK;
     }
 
+    // The passwords that opened entries on our side first, then the prompt.
     static const char* AskPassword(struct archive*, void* self)
     {
         auto* z = static_cast<ZipReader*>(self);
+        if (z->knownGiven_ < z->passwords_->known().size())
+            return z->passwords_->known()[z->knownGiven_++].c_str();
         return z->passwords_->ask(z->asking_, z->answer_) ? z->answer_.c_str() : nullptr;
     }
 
     arc::Passwords* passwords_ = nullptr;
     std::string asking_;  // the entry whose data is read, for the prompt
+    size_t knownGiven_ = 0;  // known passwords handed to libarchive for that entry
     std::string answer_;
     std::string path_;
     int fd_ = -1;

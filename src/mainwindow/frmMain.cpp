@@ -12,10 +12,8 @@
 #include "forms/Toolbar.h"
 #include "forms/Twips.h"
 #include "mainwindow/StatusMdl.h"
-#include "mainwindow/ViewerPrograms.h"
 #include "mainwindow/StepByStep.h"
 #include "platform/WindowHandle.h"
-#include "resources/StringTable.h"
 #include "resources/Version.h"
 #include "services/ControlHelpers.h"
 #include "services/DestinationHistory.h"
@@ -40,7 +38,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 

@@ -124,6 +124,9 @@ private slots:
         QCOMPARE(extract(archive, out, "x -i+ -jr+", &report), 0);
         QCOMPARE(CompareWithEntries(out, set.entries), QString());
         QCOMPARE(Leftovers(out), QStringList());
+        // Unix hosts stamp in seconds since 1970: 2010-01-01 12:00:00 UTC. (The DOS copy kept those bytes.)
+        if (set.file != u"tree_sjis_dos.arj")
+            QCOMPARE(QFileInfo(out + set.entries.last().name).lastModified().toSecsSinceEpoch(), 1262347200);
 
         // The find walk delivers the same names and sizes, folders marked with "/".
         QCOMPARE(WalkSizes(api, archive), EntrySizes(set.entries));

@@ -328,6 +328,29 @@ private slots:
         gPrompts = nullptr;
     }
 
+    void aesTampered()
+    {
+        // A changed byte of ciphertext fails the authentication code; the other entry is still written.
+        QByteArray bytes = ReadFile(kDir + "aes256.zip");
+        const int second = bytes.indexOf("PK\x03\x04", 4);  // numbers.txt's local header
+        QVERIFY(second > 0);
+        const auto le16 = [&](int i) { return int(uint8_t(bytes[i])) | int(uint8_t(bytes[i + 1])) << 8; };
+        const int data = second + 30 + le16(second + 26) + le16(second + 28) + 16 + 2;  // behind salt and verifier
+        bytes[data + 100] = char(bytes[data + 100] ^ 0x01);
+        const QString archive = writeArchive(bytes);
+        PromptScript script{{"secret"}, {}};
+        gPrompts = &script;
+        const intptr_t hwnd = 23;
+        QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(archive) + " " + Q(out), nullptr, hwnd), int(ARC_ERR_CHECKSUM));
+        api.killOwner(hwnd);
+        gPrompts = nullptr;
+        QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(kDir + "src/hello.txt"));
+        QVERIFY(!QFileInfo::exists(out + "sub/numbers.txt"));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+
     void deflate64()
     {
         const QString out = freshDir();

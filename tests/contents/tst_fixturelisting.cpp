@@ -1,4 +1,5 @@
 // Fixtures of each shipped family listed through the real libraries and compared cell by cell.
+#include <QDateTime>
 #include <QTest>
 
 #include "ListingTestSupport.h"
@@ -14,7 +15,7 @@ private slots:
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<Method>("method");
-        QTest::addColumn<QString>("expected");   // header line, then rows; T stands for the type of a .txt name
+        QTest::addColumn<QString>("expected");   // header line, then rows; T and L stand for the types of .txt and .lzh names
         QTest::newRow("ZIP") << "zip/stored.zip" << &ClsArcOp::OpenArcUnZip
                              << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|圧縮率|日時\n"
                                 "hello.txt|T|0.01KB|0.01KB|363A3020|-rw-r--r--|100%|2021/03/04 05:06:08\n"
@@ -54,6 +55,29 @@ private slots:
         QTest::newRow("SZDD") << "szdd/readme.tx_" << &ClsArcOp::OpenArcLz
                               << "(予想)格納ファイル名|解凍後サイズ|圧縮サイズ|圧縮率\n"
                                  "readme.txt|6.33KB|1.08KB|17%";
+        // A Unix ARJ stamps its members in seconds since 1970, 2010-01-01 12:00:00 UTC here.
+        const QString arjTime = QDateTime::fromSecsSinceEpoch(1262347200).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+        QTest::newRow("ARJ, CP932 names and folders") << "legacy/arj/tree_sjis.arj" << &ClsArcOp::OpenArcUnArj
+                             << QStringLiteral("格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|圧縮率|日時\n"
+                                "表示/ソフト表.txt|T|0.73KB|0.29KB|9CF153B0|-rw-r--r--|39.9%|@\n"
+                                "表示/データ.bin|BIN ファイル|0.49KB|0.49KB|17885843|-rw-r--r--|100%|@\n"
+                                "sub/inner/deep.txt|T|1.85KB|0.58KB|68DA4071|-rw-r--r--|31.4%|@\n"
+                                "sub/inner/|ファイル フォルダ|0.00KB|0.00KB|00000000|drwxr-xr-x|0%|@\n"
+                                "ソフト表.txt|T|0.92KB|0.34KB|08B97AD0|-rw-r--r--|37%|@\n"
+                                "top.txt|T|1.23KB|0.42KB|2C19B808|-rw-r--r--|34.2%|@\n"
+                                "表示/|ファイル フォルダ|0.00KB|0.00KB|00000000|drwxr-xr-x|0%|@\n"
+                                "sub/|ファイル フォルダ|0.00KB|0.00KB|00000000|drwxr-xr-x|0%|@").replace(u'@', arjTime);
+        QTest::newRow("BGA, gzip members") << "legacy/bga/sample.gza" << &ClsArcOp::OpenArcBga
+                             << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|属性|日時\n"
+                                "readme.txt|T|4.91KB|1.33KB|----A|2010/01/01 12:00:00\n"
+                                "表示/ソフト表.txt|T|1.22KB|0.44KB|----A|2010/01/01 12:00:00\n"
+                                "sub/deep/pattern.dat|DAT ファイル|29.30KB|2.39KB|----A|2010/01/01 12:00:00\n"
+                                "inner.lzh|L|1.46KB|1.46KB|----A|2010/01/01 12:00:00";
+        QTest::newRow("BGA, bzip2 members") << "legacy/bga/sample.bza" << &ClsArcOp::OpenArcBga
+                             << "格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|属性|日時\n"
+                                "random.bin|BIN ファイル|3.91KB|4.40KB|----A|2010/01/01 12:00:00\n"
+                                "表示/ソフト表.txt|T|1.22KB|0.42KB|----A|2010/01/01 12:00:00\n"
+                                "raw.dat|DAT ファイル|0.29KB|0.29KB|----A|2010/01/01 12:00:00";
         const QString aceHeader = QStringLiteral("格納ファイル名|ファイルの種類|解凍後サイズ|圧縮サイズ|CRC|属性|日時");
         QTest::newRow("ACE 2.0, CP932 names, no folder rows") << "legacy/ace/sjis_nested.ace" << &ClsArcOp::OpenArcUnAce
                              << aceHeader + "\n文書/能力/予定表.txt|T|0.01KB|0.01KB|135FBD38|AW-----|2016/09/04 01:34:00";
@@ -78,6 +102,7 @@ private slots:
                                              : QStringLiteral(BRSK_FIXTURES_DIR "/") + fixture,
               method);
         const QString txt = ClsArcOp().GetFileTypeEx("a.txt");
+        const QString lzh = ClsArcOp().GetFileTypeEx("a.lzh");
         QStringList lines = expected.split(u'\n');
         QCOMPARE(l.Headers().join(u'|'), lines.takeFirst());
         QCOMPARE(l.lv.ListItemsCount(), int(lines.size()));
@@ -86,6 +111,8 @@ private slots:
             for (QString& c : cells)
                 if (c == u"T")
                     c = txt;
+                else if (c == u"L")
+                    c = lzh;
             QCOMPARE(l.Row(i + 1), cells);
         }
         QVERIFY(boxes.calls.empty());

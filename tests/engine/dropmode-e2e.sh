@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program as a user starts it: files on its command line, DropMode 1 and DropPath 4, under a private X
 # server; xdotool answers the boxes the way a user would (Enter), and the extracted files are compared byte for
-# byte with their sources. There is no window manager, so a box is answered by focusing it and pressing Enter. Usage: dropmode-e2e.sh <program> <fixtures folder> <archivers folder>
+# byte with their sources. There is no window manager, so a box is answered by focusing it and pressing Enter. Usage: dropmode-e2e.sh <program> <fixtures folder> <archivers folder> <legacy samples folder>
 set -euo pipefail
-program=$1 fixtures=$2 archivers=$3
+program=$1 fixtures=$2 archivers=$3 legacy=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-e2e.XXXXXX")
 xpid=
 cleanup() {
@@ -35,12 +35,14 @@ tar -C "$work/tarsrc" -czf "$in/c.tar.gz" t
 cp "$fixtures/cab/mszip.cab" "$in/d.cab"
 cp "$fixtures/rar/plain5.rar" "$in/e.rar"
 cp "$fixtures/szdd/setup.ex_" "$in/f.ex_"
+cp "$legacy/arj/tree_sjis.arj" "$in/h.arj"
+cp "$legacy/bga/sample.bza" "$in/i.bza"
 head -c 70000 /dev/urandom > "$work/g.zip"
 head -c 40000 "$work/g.zip" > "$in/g.zip.001"
 tail -c +40001 "$work/g.zip" > "$in/g.zip.002"
 
 cd "$in"
-"$program" a.lzh b.zip c.tar.gz d.cab e.rar f.ex_ g.zip.001 >"$work/app.log" 2>&1 &
+"$program" a.lzh b.zip c.tar.gz d.cab e.rar f.ex_ g.zip.001 h.arj i.bza >"$work/app.log" 2>&1 &
 apid=$!
 
 # Answer every box with Enter; the closing box ("Brosskandelar") ends the run. The progress window must still
@@ -96,6 +98,16 @@ have tar32.so && same "t/tarred.txt" "$work/tarsrc/t/tarred.txt"
 have cab32.so && { printf 'alpha\n' > "$work/a.txt"; same "a.txt" "$work/a.txt"; }
 have unrar.so && { printf 'read me\n' > "$work/readme.txt"; same "docs/readme.txt" "$work/readme.txt"; }
 have lz32.so && same "f.exe" "$fixtures/szdd/src/setup.exe"
+legacy_same() {  # legacy_same <format> <sample> <entry>: the extracted entry has the hash the sample's list gives
+  python3 - "$legacy/$1/expected.json" "$2" "$3" "$out$3" <<'PY' || { echo "differs or missing: $3"; fail=1; }
+import hashlib, json, sys
+entries = json.load(open(sys.argv[1]))[sys.argv[2]]["entries"]
+want = next(e["sha256"] for e in entries if e["name"] == sys.argv[3])
+sys.exit(hashlib.sha256(open(sys.argv[4], "rb").read()).hexdigest() != want)
+PY
+}
+have unarj32j.so && { legacy_same arj tree_sjis.arj "sub/inner/deep.txt"; legacy_same arj tree_sjis.arj "top.txt"; }
+have bga32.so && { legacy_same bga sample.bza "random.bin"; legacy_same bga sample.bza "raw.dat"; }
 same "g.zip" "$work/g.zip"
-for lib in unlha32 unzip32 tar32 cab32 unrar lz32; do have "$lib.so" || echo "note: $lib.so is not built; its file was not checked"; done
+for lib in unlha32 unzip32 tar32 cab32 unrar lz32 unarj32j bga32; do have "$lib.so" || echo "note: $lib.so is not built; its file was not checked"; done
 exit "$fail"

@@ -163,7 +163,7 @@ void TstArcCmd::missingLibrary_data()
                                << "UnGCA32.DLL内の関数 UnGCA が見つかりません。";
     QTest::newRow("ish") << without("ish32.so") << "" << m(&ClsArcCmd::CommandIsh) << "Ish32.DLL が見つかりません。";
     QTest::newRow("lz") << all << "" << Member([](ClsArcCmd& c) { c.CommandLz(); }) << "Lz32.DLL が見つかりません。";
-    QTest::newRow("rar") << without("unrar.so") << "" << m(&ClsArcCmd::TestRar) << "Unrar.DLL が見つかりません。";
+    QTest::newRow("rar") << without("unrar.so") << "" << Member([](ClsArcCmd& c) { c.TestRar(); }) << "Unrar.DLL が見つかりません。";
     QTest::newRow("rar entry") << without("unrar.so") << "unrar.so" << Member([](ClsArcCmd& c) { c.CommandUnrar(""); })
                                << "Unrar.DLL内の関数 RAROpenArchive が見つかりません。";
     QTest::newRow("ace command") << without("unace.so") << "" << Member([](ClsArcCmd& c) { c.CommandUnAce(""); })

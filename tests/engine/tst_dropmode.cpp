@@ -33,6 +33,7 @@ private slots:
     void extractsOneFamily();
     void extractsLegacyFamilies_data();
     void extractsLegacyFamilies();
+    void testModeAce();
     void passwordAskedForEncryptedRar();
     void nothingModeIdentifiesOnly();
     void testModeOneReport();
@@ -181,6 +182,27 @@ void TstDropMode::extractsLegacyFamilies()
     MainMdl::Main({QStringLiteral(BRSK_LEGACY_FIXTURES_DIR "/") + archive});
     QCOMPARE(boxes.calls.size(), size_t(1));   // only the closing message
     QCOMPARE(Sha256Hex(read(out_ + extracted)), sha256);
+}
+
+// The ACE test walks every entry through the real library: a damaged member counts as an error file.
+void TstDropMode::testModeAce()
+{
+    settings(2);
+    QStringList reports;
+    MainMdl::SetLogWindowHook([&](const QString& text) { reports.append(text); });
+    QByteArray damaged = read(QStringLiteral(BRSK_LEGACY_FIXTURES_DIR "/ace/zdir.ace"));
+    damaged[damaged.size() - 300] = char(damaged[damaged.size() - 300] ^ 0x55);
+    const QString copy = dir_.path() + "/damaged.ace";
+    WriteFile(copy, damaged);
+    platform::MessageBoxRecorder boxes;
+    MainMdl::Main({QStringLiteral(BRSK_LEGACY_FIXTURES_DIR "/ace/dir2.ace"), copy});
+    QCOMPARE(reports.size(), 1);
+    const QString report = reports[0];
+    QVERIFY2(report.contains("38\t:The Total Number in File\r\n38\t:No ErrorFiles\r\n0\t:ErrorFiles"), qPrintable(report));
+    const qsizetype c = report.indexOf("【" + copy + "】\r\n");
+    QVERIFY(c > 0);
+    QVERIFY2(report.mid(c).contains("30\t:The Total Number in File\r\n"), qPrintable(report));
+    QVERIFY2(!report.mid(c).contains("30\t:No ErrorFiles"), qPrintable(report));
 }
 
 void TstDropMode::passwordAskedForEncryptedRar()

@@ -341,6 +341,12 @@ void TstOperations::rarPasswordReachesTheLibrary()
         QVERIFY(QFileInfo::exists(out + written));
     else
         QVERIFY(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // The test asks as well and tests with the typed password.
+    const QString block = ClassMdl::TestArchiveReport(QStringLiteral(BRSK_FIXTURES_DIR "/rar/") + fixture, 0, ArcTypeRar);
+    QCOMPARE(asked, 2);
+    QCOMPARE(ClassMdl::GetLastTestError() == 0, box.isEmpty());
+    QVERIFY(block.contains(box.isEmpty() ? "\t:NotErrorFiles" : "\t:ErrorFiles"));
 }
 
 void TstOperations::entryCount()

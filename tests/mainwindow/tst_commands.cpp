@@ -3,6 +3,7 @@
 #include "MainWindowTestSupport.h"
 #include "TestFiles.h"
 
+#include "contents/ClsArcOp.h"
 #include "engine/detect/ArcType.h"
 #include "engine/detect/FileFacts.h"
 #include "engine/operations/MainMdl.h"
@@ -448,6 +449,11 @@ void TestCommands::toolbarPicturesAreDistinctAndGreyWhenOff()
         const QImage off = icon.pixmap(16, 16, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(off != normal, qPrintable(QString::number(i)));
     }
+    // The contents list's type icons come from the same theme, one per type rather than the generic one.
+    frmMain::Instance();
+    const QString text = ClsArcOp::GetTypeIconSource(QStringLiteral("notes.txt"));
+    const QString picture = ClsArcOp::GetTypeIconSource(QStringLiteral("photo.png"));
+    QVERIFY2(!text.isEmpty() && !picture.isEmpty() && text != picture, qPrintable(text + " " + picture));
 }
 
 QTEST_MAIN(TestCommands)

@@ -75,6 +75,7 @@ private slots:
     void cleanupTestCase();
     void extractEntries_data();
     void extractEntries();
+    void ishExtractsCurrentEntry();
     void deleteEntries_data();
     void deleteEntries();
     void deleteRefusedOrDeclined_data();
@@ -153,6 +154,15 @@ void TestContentsList::extractEntries_data()
                                   << QStringList{"hello.txt", "numbers.txt", "ソフト.txt"};
 }
 
+// ISH extracts the current entry alone, whatever the command asked for.
+void TestContentsList::ishExtractsCurrentEntry()
+{
+    frmMain* w = ShowArchive("legacy/ish/sample_jis8.ish", "a.ish");
+    SelectRows(w, {"SAMPLE.TXT"});
+    w->ExtractArchiveEntries(w->GetOutputFolder(), "*.BIN");
+    QCOMPARE(FileTree(out_), QStringList{"SAMPLE.TXT"});
+}
+
 void TestContentsList::extractEntries()
 {
     QFETCH(QStringList, selected);
@@ -228,7 +238,8 @@ void TestContentsList::deleteRefusedOrDeclined_data()
     QTest::newRow("TAR: the re-pack question, No") << "tar/sample.tar" << 0
                                                    << "書庫の仕様上、再圧縮を行うことになりますがよろしいですか？" << 324;
     QTest::newRow("RAR: refused") << "rar/plain5.rar" << 0 << "LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません" << 64;
-    QTest::newRow("ISH: refused") << "lzh/level1.lzh" << 9 << "LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません" << 64;
+    QTest::newRow("ISH: refused") << "legacy/ish/sample_jis8.ish" << 0 << "LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません"
+                                  << 64;
 }
 
 void TestContentsList::deleteRefusedOrDeclined()
@@ -315,6 +326,7 @@ void TestContentsList::openEntryThroughWorkFolder_data()
     QTest::newRow("ZIP") << "zip/deflate.zip" << "日本語/ファイル.txt" << "zip/src/日本語/ファイル.txt";
     QTest::newRow("CAB") << "cab/mszip.cab" << "sub/b.txt" << "";
     QTest::newRow("TAR, in a folder") << "tar/sample.tar" << "日本語フォルダ/説明.txt" << "tar/src/日本語フォルダ/説明.txt";
+    QTest::newRow("ISH") << "legacy/ish/sample_jis8.ish" << "SAMPLE.TXT" << "";
 }
 
 // The entry goes to the work folder and its program gets that copy as one absolute path.

@@ -142,6 +142,8 @@ void TestDrivers::extractOneFilePerFamily_data()
     // The shared samples are known by their manifests' hashes.
     QTest::newRow("ARJ") << QStringList{"legacy/arj/methods_m1.arj"} << "readme.txt"
                          << QByteArray("sha256:fcda37e85161323e95d0391fca50317a4856f3f32d9bdf9b05bbd60e478c790a");
+    QTest::newRow("ISH") << QStringList{"legacy/ish/sample_jis8.ish"} << "SAMPLE.TXT"
+                         << QByteArray("sha256:1859b3a6b7029b1dfe369f94d4ffb0f87ffbc4e607790f0207de7f9e47592c13");
     QTest::newRow("GZA") << QStringList{"legacy/bga/sample.gza"} << "sub/deep/pattern.dat"
                          << QByteArray("sha256:35f0161c0a13b7e5b2477876d3460c391ec407b564dc7596cc6a24940cc9bd94");
 }

@@ -44,7 +44,8 @@ public:
     void TestArj();
     void TestTar();
     void TestAce(const QString& strPassWord);
-    void TestRar();
+    // The password, when given, opens encrypted entries and headers for the test.
+    void TestRar(const QString& strPassWord = QString());
 
     QString ResultBuffer() const { return resultBuffer_; }
     void strWildCard(const QString& vData) { wildCard_ = vData; }

@@ -167,7 +167,7 @@ void ClsArcCmd::CommandUnrar(const QString& strPassWord)
     }
 }
 
-void ClsArcCmd::TestRar()
+void ClsArcCmd::TestRar(const QString& strPassWord)
 {
     RarLibrary api;
     const std::unique_ptr<RarArchive> opened = openForExtraction(api, fileName_, errorNumber_);
@@ -178,7 +178,10 @@ void ClsArcCmd::TestRar()
     int64_t failed = 0;
     {
         CaptionGuard caption(hWnd_);
-        while (archive.readHeader() == 0) {
+        if (!strPassWord.isEmpty())
+            api.setPassword(archive.handle(), strPassWord.toUtf8().constData());
+        int read = archive.readHeader();
+        for (; read == 0; read = archive.readHeader()) {
             caption.show(FieldText(archive.header().EntryName));
             const int result = api.processFile(archive.handle(), RAR_TEST, "", "");
             // A code without a number of its own still fails the entry.
@@ -190,6 +193,9 @@ void ClsArcCmd::TestRar()
             if (result == RAR_EOPEN)
                 break;
         }
+        // Encrypted headers that the password (or its absence) does not open: nothing could be tested.
+        if (read == RAR_BAD_PASSWORD && good + failed == 0)
+            failed = 1;
     }
     errorNumber_ = static_cast<int32_t>(failed);
     resultBuffer_ = QStringLiteral("Examing From ") + fileName_ + QStringLiteral("\r\n\r\n")

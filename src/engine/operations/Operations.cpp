@@ -189,8 +189,11 @@ QString TestArchiveReport(const QString& file, intptr_t hWnd, int32_t type)
     case ArcTypeBga: cmd.TestBga(); break;
     case ArcTypeArj: cmd.TestArj(); break;
     case ArcTypeTar: cmd.TestTar(); break;
-    // The RAR test walks without a password (the library does not decrypt), so nobody is asked for one.
-    case ArcTypeRar: cmd.TestRar(); break;
+    case ArcTypeRar: {
+        const QString password = cmd.IsRarPass(0) == 2 ? AskArchivePassword() : QString();
+        cmd.TestRar(password);
+        break;
+    }
     case ArcTypeAce: {
         const QString password = cmd.IsAcePass() == 131 ? AskArchivePassword() : QString();
         cmd.TestAce(password);
