@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 
 namespace arc {
 
@@ -158,11 +158,8 @@ int SafeWriter::openEntryFolder(const std::vector<std::string>& parts, int& fd)
         return r;
     struct stat st;
     if (::fstat(fd, &st) == 0) {
-        const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-        if (std::find(tidied_.begin(), tidied_.end(), id) == tidied_.end()) {
-            tidied_.push_back(id);
+        if (tidied_.emplace(st.st_dev, st.st_ino).second)
             RemoveStaleWorkFiles(fd, runStart_);
-        }
     }
     return ARC_OK;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,7 +110,7 @@ private:
     WritePolicy policy_;
     mode_t umask_ = 022;
     timespec runStart_{};
-    std::vector<std::pair<dev_t, ino_t>> tidied_;
+    std::set<std::pair<dev_t, ino_t>> tidied_; // folders cleared of stale work files in this run
 };
 
 // Maps errno of a failed write onto ARC_ERR_DISK_FULL or ARC_ERR_WRITE.

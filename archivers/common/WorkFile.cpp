@@ -183,11 +183,13 @@ int WorkFile::place(const std::string& name, bool replace, Durability durability
             if (err == 0 && tmpName_.empty())
                 err = EEXIST;
         }
-        if (err == 0 && ::close(fd_) != 0)
-            err = errno;
-        fd_ = -1;
+        // A work name stays locked (the file open) until the rename; unnamed files live on local file systems,
+        // where a close reports nothing late.
         if (tmpName_.empty()) {
             // Linked under its final name, or never named.
+            if (err == 0 && ::close(fd_) != 0)
+                err = errno;
+            fd_ = -1;
             if (err == 0 && durability == Durability::Durable)
                 ::fsync(dirFd_);
             discard();

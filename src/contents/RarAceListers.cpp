@@ -80,7 +80,10 @@ void ClsArcOp::OpenArcUnAce()
     while (archive.readHeader() == 0) {
         const AceEntryHeader& h = archive.header();
         AddWalkEntry(FieldText(h.EntryName), h.UnpackedSize, h.PackedSize, h.FileCrc, h.Attributes, h.DosDateTime);
-        if (archive.process(ACE_SKIP, "") != 0)
+        // The library answers the skip of an encrypted member with "password needed" (the type probe learns of
+        // the password so): that member is listed like the others, only a failed skip ends the list.
+        const int skipped = archive.process(ACE_SKIP, "");
+        if (skipped != 0 && skipped != ACE_PASSWORD_NEEDED)
             break;
     }
 }

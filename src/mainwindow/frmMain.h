@@ -255,6 +255,7 @@ private:
     // The steps the commands share.
     QString HighlightedFolder() const;
     QString SelectedFile() const;
+    void KeepCurrentRow();
     void ExtractSelectedEntries(const QString& folder);
     void OpenInFileManager(const QString& folder);
     void GoToFolder(const QString& folder);

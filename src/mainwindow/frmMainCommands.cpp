@@ -16,7 +16,6 @@
 #include "forms/Toolbar.h"
 #include "mainwindow/ViewerPrograms.h"
 #include "mainwindow/WindowOpeners.h"
-#include "platform/Launcher.h"
 #include "services/ControlHelpers.h"
 #include "services/FileSystem.h"
 #include "services/IniAccess.h"
@@ -92,10 +91,12 @@ const std::vector<frmMain::Command>& frmMain::Commands()
         // Edit menu
         {M::Edit, 0, "すべて選択(&A)", "Ctrl+A", [](W& w, int) {
              FuncMdl::LbSetSel(w.File1, -1, true);
+             w.KeepCurrentRow();
              w.File1_Click();
          }},
         {M::Edit, 1, "選択範囲の反転(&I)", "", [](W& w, int) {
              FuncMdl::FileListInvertSel(*w.File1);
+             w.KeepCurrentRow();
              if (FuncMdl::LbGetSelCount(w.File1) != 0)
                  w.File1_Click();
              else
@@ -321,6 +322,14 @@ void frmMain::Tb_Top_ButtonClick(int button)
 
 QString frmMain::HighlightedFolder() const { return Dir1->List(Dir1->ListIndex()); }
 
+// A list read anew has no current row; the selection road identifies the current one, as a list's caret
+// stands on its first row.
+void frmMain::KeepCurrentRow()
+{
+    if (File1->ListIndex() < 0 && File1->ListCount() > 0)
+        File1->SetListIndex(0);
+}
+
 QString frmMain::SelectedFile() const { return FuncMdl::GetSelectedFilePath(*Dir1, *File1); }
 
 void frmMain::ExtractSelectedEntries(const QString& folder)
@@ -329,7 +338,8 @@ void frmMain::ExtractSelectedEntries(const QString& folder)
     ExtractArchiveEntries(folder, QStringLiteral("@") + ClassMdl::GetResponseFilePath());
 }
 
-void frmMain::OpenInFileManager(const QString& folder) { platform::OpenFolder(folder); }
+// As the shell opens a folder: its file manager, or the chooser when the desktop names none.
+void frmMain::OpenInFileManager(const QString& folder) { FuncMdl::ShellOpenFile(folder, hWnd()); }
 
 void frmMain::GoToFolder(const QString& folder)
 {

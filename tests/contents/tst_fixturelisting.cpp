@@ -2,7 +2,9 @@
 #include <QDateTime>
 #include <QTest>
 
+#include "AceApi.h"
 #include "ListingTestSupport.h"
+#include "TestFiles.h"
 #include "platform/MessageBox.h"
 
 using Method = void (ClsArcOp::*)();
@@ -11,6 +13,21 @@ Q_DECLARE_METATYPE(Method)
 class TstFixtureListing : public QObject {
     Q_OBJECT
 private slots:
+    // Members that need a password are listed like the others (the ACE library's skip answers 131 for them).
+    void aceEncryptedMembersListed()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir.filePath("enc.ace"),
+                                       AceStoredArchive({{"plain.txt", "plain\n"}, {"secret.txt", "12345678", false, false, true},
+                                                         {"later.txt", "87654321", false, false, true}}));
+        platform::MessageBoxRecorder boxes;
+        Listing l;
+        l.Run(path, &ClsArcOp::OpenArcUnAce);
+        QCOMPARE(l.lv.ListItemsCount(), 3);
+        QCOMPARE(l.Row(3).first(), QStringLiteral("later.txt"));
+        QVERIFY(boxes.calls.empty());
+    }
+
     void fixtures_data()
     {
         QTest::addColumn<QString>("fixture");

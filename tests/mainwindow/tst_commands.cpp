@@ -112,6 +112,7 @@ private slots:
     void shortcutsRestWhileBusy();
     void driverRowsReachTheirDrivers_data();
     void driverRowsReachTheirDrivers();
+    void windowsAndQuestions();
     void toolbarKeys_data();
     void toolbarKeys();
     void filterIsAppliedAndMirrored();
@@ -262,6 +263,54 @@ void TestCommands::driverRowsReachTheirDrivers()
         QVERIFY2(left.size() > 1 && !left.contains("level1.txt"), qPrintable(left.join(',')));
     else
         QCOMPARE(left, (QStringList{"level1.lzh", made}));
+}
+
+void TestCommands::windowsAndQuestions()
+{
+    QStringList opened;
+    WindowOpeners::SetVersionOpener([&](QWidget*) { opened.append("version"); });
+    WindowOpeners::SetSettingsOpener([&](QWidget*) { opened.append("settings"); });
+    WindowOpeners::SetBatchOpener([&](QWidget*, const QString& folder) { opened.append("batch " + folder); });
+    platform::MessageBoxRecorder boxes({platform::kAnswerNo});
+    frmMain* w = frmMain::Instance();
+    using M = frmMain::Menu;
+    w->RunCommand(M::Help, 2);
+    w->Tb_Top->Action(ButtonOf(w->Tb_Top, "MyVersion"))->trigger();
+    w->RunCommand(M::Edit, 14);
+    w->RunCommand(M::DirPopup, 0);
+    QCOMPARE(opened, (QStringList{"version", "version", "settings", "batch " + files_ + "/"}));
+
+    // Select all, the list modes, Stop.
+    w->RunCommand(M::Edit, 0);
+    QCOMPARE(SelectedNames(w->File1), Rows(w->File1));
+    w->RunCommand(M::View, 2);
+    QCOMPARE(w->ListView1->View(), int(ListView::lvwList));
+    for (int i = 0; i <= 3; ++i)
+        QCOMPARE(w->mnuVisial_s->Item(i)->isChecked(), i == 2);
+    w->Tb_Top->Action(3)->setEnabled(true);
+    w->Tb_Top->Action(3)->trigger();
+    QVERIFY(w->StopRequested());
+
+    // Deleting entries asks nothing of an empty list, and nothing happens on No.
+    SelectFile(w, files_, "e.txt");
+    boxes.calls.clear();
+    w->ListView1->ListItemsClear();
+    w->RunCommand(M::LvPopupLast, 0);
+    QCOMPARE(boxes.calls.size(), size_t(0));
+    SelectFile(w, files_, "lh6.lzh");
+    w->RunCommand(M::LvPopupLast, 0);
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QCOMPARE(boxes.calls[0].style, 324);
+    QCOMPARE(w->ListView1->ListItemsCount(), 1);
+
+    // A file renamed to its own name asks the shell nothing.
+    MainMdl::SetInputDialogHook([](const QString&, const QString&, bool, const QString& text) {
+        return std::optional<QString>(text);
+    });
+    w->RunCommand(M::FilePopupLast, 4);
+    MainMdl::SetInputDialogHook({});
+    QVERIFY(QFile::exists(files_ + "/lh6.lzh"));
+    QVERIFY(asked_.isEmpty());
 }
 
 void TestCommands::toolbarKeys_data()
