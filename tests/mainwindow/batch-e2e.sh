@@ -6,13 +6,15 @@
 set -euo pipefail
 program=$1 fixtures=$2 archivers=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-batch-e2e.XXXXXX")
-xpid= wmpid= apid=
+xpid= wmpid= apid= keep=
+# The servers and the program always end with the script: left running they would hold every descriptor the
+# script inherited (a lock of the caller's among them). A failure keeps only the work folder with its picture.
 cleanup() {
   for p in "$apid" "$wmpid" "$xpid"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
+  [ -n "$keep" ] || rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "$1"; import -window root "$work/fail.png" 2>/dev/null && echo "(screen: $work/fail.png)"; cat "$work/app.log"; trap - EXIT; exit 1; }
+fail() { echo "$1"; import -window root "$work/fail.png" 2>/dev/null && echo "(screen: $work/fail.png)"; cat "$work/app.log"; keep=1; exit 1; }
 
 exec 3<> "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -22,6 +24,8 @@ for _ in $(seq 100); do display=$(head -n1 "$work/displayfd" 2>/dev/null || true
 export DISPLAY=:$display QT_QPA_PLATFORM=xcb BRSK_ARCHIVER_PATH=$archivers
 openbox >"$work/openbox.log" 2>&1 &
 wmpid=$!
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
 
 tree="$work/tree" out="$work/out put/"
 mkdir -p "$tree/sub" "$XDG_CONFIG_HOME/Brosskandelar"
@@ -29,10 +33,10 @@ cp "$fixtures/zip/deflate.zip" "$tree/sub/a.zip"
 printf 'no archive\n' > "$tree/note.txt"
 printf '[Main]\nLastDir=%s\n' "$tree" > "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini"
 
-# waits until a visible window's name matches; prints its id
+# waits until a visible window's name matches (tenths of a second: $2, default 100); prints its id
 wait_window() {
   local w
-  for _ in $(seq 100); do
+  for _ in $(seq "${2:-100}"); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
@@ -43,7 +47,8 @@ gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/n
 
 "$program" >"$work/app.log" 2>&1 &
 apid=$!
-main=$(wait_window '^Brosskandelar v') || fail "the main window did not come up"
+# A loaded machine (the whole suite at once) can take a while over the first window.
+main=$(wait_window '^Brosskandelar v' 300) || fail "the main window did not come up"
 sleep 0.5
 
 # Right button on the folder list, below its rows: the folder pop-up; "a" is its batch item.
@@ -78,6 +83,11 @@ for _ in $(seq 50); do [ -e "$tree/note.txt" ] || break; sleep 0.1; done
 # 終了(&E) closes the window and writes the folder history.
 xdotool windowfocus --sync "$batch" key alt+e
 gone '^指定ディレクトリ以下一括解凍$' || fail "the batch window did not close"
+# The history is written as the window unloads, which may come just after it has gone from the screen.
+for _ in $(seq 50); do
+  grep -q "^SearchDir0=$tree/\$" "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini" 2>/dev/null && break
+  sleep 0.1
+done
 grep -q "^SearchDir0=$tree/\$" "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini" \
   || fail "the folder history was not written"
 echo "batch window end to end: passed"
