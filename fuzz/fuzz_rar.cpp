@@ -8,6 +8,7 @@ intptr_t RAROpenArchive(RarOpenInfo* info);
 int RARReadHeader(intptr_t handle, RarEntryHeader* header);
 int RARProcessFile(intptr_t handle, int operation, const char* destFolder, const char* destName);
 int RARCloseArchive(intptr_t handle);
+void RARSetPassword(intptr_t handle, const char* password);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -23,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const intptr_t h = RAROpenArchive(&info);
     if (!h)
         return 0;
+    // Half the inputs with the fixtures' password: encrypted headers and entries are then decrypted.
+    if (size & 2)
+        RARSetPassword(h, "pässwörd");
     RarEntryHeader header;
     for (int i = 0; i < 10000 && RARReadHeader(h, &header) == RAR_OK; ++i)
         RARProcessFile(h, (size & 1) ? RAR_SKIP : RAR_TEST, nullptr, nullptr);

@@ -29,6 +29,8 @@ static const arc::Library kLib = {.name = "fuzz", .crcDigits = 8};
 
 #include "FuzzFile.h"
 
+#include <cstdio>
+
 namespace {
 
 class NullSink final : public arc::DataSink {
@@ -58,6 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     req.skipBroken = size & 1;
     req.password = (size & 2) ? "pw" : ""; // readers of garbled or encrypted data take the other road too
     reader->configure(req);
+    // Encrypted entries are opened with the fixtures' passwords ("secret") through the prompt.
+    static const int registered = arc::SetPasswordPrompt(1, [](intptr_t, const char*, char* buf, uint32_t n) {
+        std::snprintf(buf, n, "secret");
+        return 1;
+    });
+    (void)registered;
+    arc::Passwords passwords(1);
+    reader->usePasswords(passwords);
     if (reader->open(path) == ARC_OK) {
         for (int i = 0; i < 10000; ++i) {
             arc::Entry e;
