@@ -388,8 +388,9 @@ void frmMain::TrialRun()
     if (work.isEmpty())
         return;
     ClassMdl::ExtractWholeArchive(Label1->text(), hWnd(), work, code);
-    // An entry name climbing out of the work folder opens nothing outside it.
-    const QString target = QDir::cleanPath(work + CurrentEntry());
+    // Folders as the extraction laid them out; an entry name climbing out of the work folder opens nothing
+    // outside it.
+    const QString target = QDir::cleanPath(work + FuncMdl::ReplaceChar(CurrentEntry(), u'\\', QStringLiteral("/")));
     if (!target.startsWith(work))
         return;
     FuncMdl::ShellOpenFile(target, hWnd());

@@ -188,7 +188,8 @@ void frmMain::ExtractArchiveEntries(const QString& outDir, const QString& spec)
         const int current = ListView1->SelectedItem();
         const QString entry = current > 0 ? ListView1->ItemText(current) : QString();
         if (selected == 1) {
-            const QString what = ClassMdl::CurrentFileType == ArcTypeIsh ? FuncMdl::QuotePath(entry) : SpecArgument(spec, entry);
+            const QString what =
+                ClassMdl::CurrentFileType == ArcTypeIsh ? FuncMdl::QuotePath(entry) : SpecArgument(spec, entry);
             ClassMdl::ExtractMatchingEntries(archive, hWnd(), out, what);
             const QString companion = HelpContentsCompanion(entry);
             if (!companion.isEmpty())
@@ -196,7 +197,8 @@ void frmMain::ExtractArchiveEntries(const QString& outDir, const QString& spec)
         } else if (selected > 1) {
             ClassMdl::WriteResponseFile(*ListView1);
             // The single-entry command names the current row; with several rows selected it means them all.
-            const QString what = spec == entry ? QStringLiteral("@") + ClassMdl::GetResponseFilePath() : SpecArgument(spec, entry);
+            const QString what =
+                spec == entry ? QStringLiteral("@") + ClassMdl::GetResponseFilePath() : SpecArgument(spec, entry);
             ClassMdl::ExtractMatchingEntries(archive, hWnd(), out, what);
         }
     } catch (const std::exception& e) {
@@ -216,7 +218,8 @@ QString frmMain::HelpContentsCompanion(const QString& entry) const
     if (FuncMdl::GetExtText(entry).toLower() != QLatin1String("hlp"))
         return QString();
     const QString name = FuncMdl::ReplaceChar(entry, u'\\', QStringLiteral("/"));
-    const QString companion = entry.left(name.lastIndexOf(u'/') + 1) + FuncMdl::GetBaseName(name) + QStringLiteral(".cnt");
+    const QString companion =
+        entry.left(name.lastIndexOf(u'/') + 1) + FuncMdl::GetBaseName(name) + QStringLiteral(".cnt");
     const int32_t row = FuncMdl::LvFindItem(ListView1, companion);
     return row >= 0 ? ListView1->ItemText(row + 1) : QString();
 }

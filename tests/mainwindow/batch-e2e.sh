@@ -12,7 +12,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "$1"; import -window root "$work/fail.png" 2>/dev/null && echo "(screen: $work/fail.png)"; cat "$work/app.log"; trap - EXIT; exit 1; }
+fail() { echo "$1"; cat "$work/app.log"; exit 1; }
 
 exec 3<> "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -32,7 +32,7 @@ printf '[Main]\nLastDir=%s\n' "$tree" > "$XDG_CONFIG_HOME/Brosskandelar/Brosskan
 # waits until a visible window's name matches; prints its id
 wait_window() {
   local w
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
@@ -46,17 +46,24 @@ apid=$!
 main=$(wait_window '^Brosskandelar v') || fail "the main window did not come up"
 sleep 0.5
 
-# Right button on the folder list, below its rows: the folder pop-up; "a" is its batch item.
-xdotool mousemove --window "$main" 70 170 click 3
-sleep 0.5
-xdotool key a
-batch=$(wait_window '^指定ディレクトリ以下一括解凍$') || fail "the batch window did not open from the folder pop-up"
+# Right button on the folder list, below its rows: the folder pop-up; "a" is its batch item. Tried again while
+# a loaded machine is still drawing the window.
+batch=
+for _ in 1 2 3 4 5; do
+  xdotool mousemove --window "$main" 70 170 click 3
+  sleep 0.5
+  xdotool key a
+  batch=$(wait_window '^指定ディレクトリ以下一括解凍$') && break
+  xdotool key Escape
+done
+[ -n "$batch" ] || fail "the batch window did not open from the folder pop-up"
 xdotool windowfocus --sync "$batch"
-# The destination box (next to the folder box, which has the focus), then 処理開始(&S).
-xdotool key Tab
+# The destination box, then 処理開始(&S).
+xdotool mousemove --window "$batch" 320 47 click 1
 xdotool type --delay 10 "$out"
 xdotool key alt+s
-done_box=$(wait_window '^Brosskandelar$') || fail "the closing box of the run did not show"
+done_box=$(wait_window '^Brosskandelar$') || done_box=$(wait_window '^Brosskandelar$') \
+  || fail "the closing box of the run did not show"
 xdotool windowfocus --sync "$done_box" key Return
 gone '^Brosskandelar$' || fail "the closing box stayed"
 
@@ -65,10 +72,14 @@ cmp -s "$out/sub/numbers.txt" "$fixtures/zip/src/sub/numbers.txt" || fail "sub/n
 
 # The one row is note.txt: select it and send it to the trash with Delete, answering Yes.
 xdotool windowfocus --sync "$batch"
-xdotool mousemove --window "$batch" 40 128 click 1
-sleep 0.3
-xdotool key Delete
-ask=$(wait_window '^ファイルの削除$') || fail "Delete on the row asked nothing"
+ask=
+for _ in 1 2 3; do
+  xdotool mousemove --window "$batch" 40 128 click 1
+  sleep 0.3
+  xdotool key Delete
+  ask=$(wait_window '^ファイルの削除$') && break
+done
+[ -n "$ask" ] || fail "Delete on the row asked nothing"
 xdotool windowfocus --sync "$ask" key y
 for _ in $(seq 50); do [ -e "$tree/note.txt" ] || break; sleep 0.1; done
 [ ! -e "$tree/note.txt" ] || fail "the row's file was not sent to the trash"

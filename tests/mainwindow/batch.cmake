@@ -6,5 +6,5 @@ find_program(BRSK_OPENBOX openbox)
 if(BRSK_XVFB AND BRSK_XDOTOOL AND BRSK_OPENBOX)
   add_test(NAME batch_e2e COMMAND ${BRSK_TEST_RUNNER} ${CMAKE_CURRENT_LIST_DIR}/batch-e2e.sh
            $<TARGET_FILE:brosskandelar> ${BRSK_FIXTURES_DIR} ${BRSK_ARCHIVER_OUTPUT_DIR})
-  set_tests_properties(batch_e2e PROPERTIES TIMEOUT 120)
+  set_tests_properties(batch_e2e PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()

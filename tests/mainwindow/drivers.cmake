@@ -11,5 +11,5 @@ if(BRSK_XVFB AND BRSK_XDOTOOL AND BRSK_OPENBOX)
   add_test(NAME mainwindow_e2e COMMAND ${BRSK_TEST_RUNNER} ${CMAKE_CURRENT_LIST_DIR}/mainwindow-e2e.sh
            $<TARGET_FILE:brosskandelar> $<TARGET_FILE:mainwindow_geometry> ${BRSK_FIXTURES_DIR}
            ${BRSK_ARCHIVER_OUTPUT_DIR})
-  set_tests_properties(mainwindow_e2e PROPERTIES TIMEOUT 180)
+  set_tests_properties(mainwindow_e2e PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 endif()

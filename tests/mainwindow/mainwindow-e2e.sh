@@ -20,7 +20,11 @@ fail() { echo "$*"; [ -f "$work/app.log" ] && cat "$work/app.log"; exit 1; }
 exec 3<> "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xpid=$!
-for _ in $(seq 100); do display=$(head -n1 "$work/displayfd" 2>/dev/null || true); [ -n "$display" ] && break; sleep 0.1; done
+for _ in $(seq 100); do
+  display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
+  [ -n "$display" ] && break
+  sleep 0.1
+done
 [ -n "${display:-}" ] || fail "Xvfb did not start"
 export DISPLAY=:$display QT_QPA_PLATFORM=xcb BRSK_ARCHIVER_PATH=$archivers
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -36,7 +40,8 @@ cp "$fixtures/zip/deflate.zip" "$in/b.zip"
 printf '[Main]\nOption=0\nMakeDir=1\nKillFile=0\nComboTxt=%s\nLastDir=%s\n[ExtractPath]\nExtDir0=%s\n' \
   "$out" "$in" "$out" > "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini"
 
-"$geometry" "$in" a.lzh a.lzh b.zip > "$work/geometry" 2>"$work/geometry.log" || fail "no geometry: $(cat "$work/geometry.log")"
+"$geometry" "$in" a.lzh a.lzh b.zip > "$work/geometry" 2>"$work/geometry.log" \
+  || fail "no geometry: $(cat "$work/geometry.log")"
 at() {  # at <what>: the x and y of a place the geometry tool reported
   local line
   line=$(grep -F -m1 "$1 " "$work/geometry") || fail "no place for $1"

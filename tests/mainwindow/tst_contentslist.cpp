@@ -10,6 +10,7 @@
 #include "forms/MenuArray.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
+#include "platform/ShellDialogs.h"
 #include "contents/FileTypeText.h"
 #include "services/PathText.h"
 #include "services/SpecialFolders.h"
@@ -90,6 +91,8 @@ private slots:
     void helpFileBringsItsContents();
     void columnClickFlipsOrder();
     void keysAndMenuCaptions();
+    void keysReachTheirCommands_data();
+    void keysReachTheirCommands();
 
 private:
     QString Files(const QString& name = {}) const { return tmp_.path() + "/files/" + name; }
@@ -98,6 +101,7 @@ private:
     QTemporaryDir tmp_;
     QString out_;
     QList<LaunchRequest> launched_;
+    QList<platform::DialogRequest> asked_;
 };
 
 void TestContentsList::initTestCase()
@@ -110,6 +114,10 @@ void TestContentsList::initTestCase()
         launched_ << r;
         return true;
     });
+    platform::SetDialogHook([this](const platform::DialogRequest& r) {
+        asked_ << r;
+        return QString();
+    });
 }
 
 void TestContentsList::init()
@@ -121,11 +129,16 @@ void TestContentsList::init()
     static int run = 0;
     out_ = tmp_.path() + QStringLiteral("/out %1/").arg(++run);   // a blank: the folder goes quoted to the library
     launched_.clear();
+    asked_.clear();
 }
 
 void TestContentsList::cleanup() { MainWindowTest::CloseMain(); }
 
-void TestContentsList::cleanupTestCase() { platform::SetLaunchRecorder({}); }
+void TestContentsList::cleanupTestCase()
+{
+    platform::SetLaunchRecorder({});
+    platform::SetDialogHook({});
+}
 
 frmMain* TestContentsList::ShowArchive(const QString& fixture, const QString& name)
 {
@@ -189,7 +202,8 @@ void TestContentsList::extractEntries()
     tree.removeAll("a");
     QCOMPARE(tree, written);
     for (const QString& file : written) {
-        const QString source = file.endsWith("numbers.txt") ? "sub/numbers.txt" : file == "hello.txt" ? file : "予定表/" + file;
+        const QString source =
+            file.endsWith("numbers.txt") ? "sub/numbers.txt" : file == "hello.txt" ? file : "予定表/" + file;
         QCOMPARE(ReadFile(out_ + file), ReadFile(Fixture("lzh/src/" + source)));
     }
 }
@@ -312,7 +326,8 @@ void TestContentsList::renameInPlace()
     SelectRows(w, {newText});
     w->ExtractArchiveEntries(out_, newText);
     CopyFixture(fixture, Files("original"));
-    ClassMdl::ExtractMatchingEntries(Files("original"), 0, FuncMdl::QuotePath(out_ + "original/"), FuncMdl::QuotePath(old));
+    ClassMdl::ExtractMatchingEntries(Files("original"), 0, FuncMdl::QuotePath(out_ + "original/"),
+                                     FuncMdl::QuotePath(old));
     QVERIFY(!ReadFile(out_ + newText).isEmpty());
     QCOMPARE(ReadFile(out_ + newText), ReadFile(out_ + "original/" + FuncMdl::GetFileNameOnly(old)));
 }
@@ -437,7 +452,8 @@ void TestContentsList::columnClickFlipsOrder()
     w->ListView1_ColumnClick(0);   // another column flips it again
     QCOMPARE(w->ListView1->SortKey(), 0);
     QCOMPARE(w->ListView1->SortOrder(), first);
-    QCOMPARE(Rows(w).first(), first == ListView::lvwAscending ? QStringLiteral("hello.txt") : QStringLiteral("予定表/ソフト.txt"));
+    QCOMPARE(Rows(w).first(),
+             first == ListView::lvwAscending ? QStringLiteral("hello.txt") : QStringLiteral("予定表/ソフト.txt"));
 }
 
 void TestContentsList::keysAndMenuCaptions()
@@ -467,6 +483,43 @@ void TestContentsList::keysAndMenuCaptions()
     w->mnulv_PopUp_s->Item(1)->setText("unchanged");
     w->ListView1_MouseUp(2, 0, 10, 10);
     QCOMPARE(w->mnulv_PopUp_s->Item(1)->text(), QStringLiteral("unchanged"));
+}
+
+void TestContentsList::keysReachTheirCommands_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("Delete: the delete question") << 46 << 0 << "box";
+    QTest::newRow("F2: the rename edit") << 113 << 0 << "edit";
+    QTest::newRow("Alt+Enter: the entry's properties") << 13 << 4 << "properties";
+    QTest::newRow("Ctrl+N: the text editor") << 78 << 2 << "editor";
+    QTest::newRow("Ctrl+Enter: its own program") << 13 << 2 << "editor";
+}
+
+void TestContentsList::keysReachTheirCommands()
+{
+    QFETCH(int, key);
+    QFETCH(int, shift);
+    QFETCH(QString, effect);
+    frmMain* w = ShowArchive("lzh/level1.lzh", "a.lzh");
+    SelectRows(w, {"hello.txt"});
+    w->SetFocusedPane(3);
+    platform::MessageBoxRecorder boxes({platform::kAnswerNo});
+    w->ListView1_KeyUp(key, shift);
+
+    const QString copy = ClassMdl::GetTempFolder(true, true) + "hello.txt";
+    QCOMPARE(boxes.calls.size(), size_t(effect == "box" ? 1 : 0));
+    if (effect == "box")
+        QCOMPARE(boxes.calls[0].text, QStringLiteral("選択されたファイルを削除します。よろしいですか？"));
+    QCOMPARE(w->ListView1->LabelEdit() == ListView::lvwManual, effect == "edit");
+    QCOMPARE(asked_.size(), effect == "properties" ? 1 : 0);
+    if (effect == "properties")
+        QCOMPARE(asked_[0].path, copy);
+    QCOMPARE(launched_.size(), effect == "editor" ? 1 : 0);
+    if (effect == "editor")
+        QCOMPARE(launched_[0].arguments, QStringList{copy});
+    QCOMPARE(Rows(w).size(), 3);
 }
 
 QTEST_MAIN(TestContentsList)

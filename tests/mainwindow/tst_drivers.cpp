@@ -144,6 +144,8 @@ void TestDrivers::extractOneFilePerFamily_data()
                          << QByteArray("sha256:fcda37e85161323e95d0391fca50317a4856f3f32d9bdf9b05bbd60e478c790a");
     QTest::newRow("ISH") << QStringList{"legacy/ish/sample_jis8.ish"} << "SAMPLE.TXT"
                          << QByteArray("sha256:1859b3a6b7029b1dfe369f94d4ffb0f87ffbc4e607790f0207de7f9e47592c13");
+    QTest::newRow("ACE") << QStringList{"legacy/ace/ace_plain.ace"} << "ace.txt"
+                         << QByteArray("sha256:013fa4b95ae7f2c8c3cf3cbd3e78ddb312372c5276176e203cadf89aa079e02d");
     QTest::newRow("GZA") << QStringList{"legacy/bga/sample.gza"} << "sub/deep/pattern.dat"
                          << QByteArray("sha256:35f0161c0a13b7e5b2477876d3460c391ec407b564dc7596cc6a24940cc9bd94");
 }
@@ -336,7 +338,8 @@ void TestDrivers::opensTheFolderUsed()
     QCOMPARE(launched_.size(), 2);
     for (const LaunchRequest& r : std::as_const(launched_)) {
         QCOMPARE(r.program, QStringLiteral("brsk-files"));
-        QCOMPARE(QDir::cleanPath(QString(r.arguments.last()).remove(QRegularExpression("^file://"))), QDir::cleanPath(fixed));
+        const QString folder = QString(r.arguments.last()).remove(QRegularExpression("^file://"));
+        QCOMPARE(QDir::cleanPath(folder), QDir::cleanPath(fixed));
     }
 }
 

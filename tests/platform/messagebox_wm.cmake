@@ -6,5 +6,5 @@ brsk_add_test_tool(brsk_boxstays SOURCES ${CMAKE_CURRENT_LIST_DIR}/boxstays_main
 if(BRSK_XVFB AND BRSK_OPENBOX AND BRSK_XPROP)
   add_test(NAME messagebox_wm COMMAND ${BRSK_TEST_RUNNER} ${CMAKE_CURRENT_LIST_DIR}/messagebox-wm.sh
            $<TARGET_FILE:brsk_boxstays>)
-  set_tests_properties(messagebox_wm PROPERTIES TIMEOUT 60)
+  set_tests_properties(messagebox_wm PROPERTIES TIMEOUT 60 RUN_SERIAL TRUE)
 endif()
