@@ -33,6 +33,10 @@ int ArchiveError(struct archive* a)
         return ARC_ERR_PASSWORD;
     if (m.find("runcated") != std::string_view::npos || archive_errno(a) == EIO)
         return ARC_ERR_READ;
+    // Data that cannot be decoded is the damage of one entry, as a wrong CRC is.
+    if (m.find("decompression failed") != std::string_view::npos || m.find("data error") != std::string_view::npos ||
+        m.find("wrong size") != std::string_view::npos)
+        return ARC_ERR_CHECKSUM;
     return ARC_ERR_READ;
 }
 
@@ -164,8 +168,14 @@ public:
             const int r = archive_read_data_block(la_, &buf, &size, &offset);
             if (r == ARCHIVE_EOF)
                 break;
-            if (r != ARCHIVE_OK)
-                return ArchiveError(la_);
+            if (r != ARCHIVE_OK) {
+                const int error = ArchiveError(la_);
+                // libarchive reads nothing more after a fatal error; each entry has its own offset, so the
+                // next one is found by a fresh walk.
+                if (r == ARCHIVE_FATAL)
+                    restartWalk();
+                return error;
+            }
             if (uint64_t(offset) != total) {
                 // A sparse gap: zeros, written out (ZIP has none, but never hand back a shorter file).
                 static const char zeros[65536] = {};
@@ -231,6 +241,16 @@ private:
                 laError_ = ArchiveError(la_); // this entry only; the next header can still be read
         }
         return laError_;
+    }
+
+    void restartWalk()
+    {
+        archive_read_free(la_);
+        la_ = nullptr;
+        current_ = nullptr;
+        laIndex_ = SIZE_MAX;
+        consumed_ = false;
+        laError_ = ARC_OK;
     }
 
     static int LinkError(uint16_t method)

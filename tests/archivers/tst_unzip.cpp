@@ -424,8 +424,10 @@ private slots:
         QTest::newRow("device skipped") << QList<Member>{{"dev", "", 020644}, {"ok.txt", "y"}} << 0 << QStringList{"ok.txt"};
         // zip reading a pipe ("zip out.zip -") marks the entry as a FIFO; its data is an ordinary file's.
         QTest::newRow("piped data marked FIFO") << QList<Member>{{"-", "piped\n", 010600}, {"fifo", "", 010644}} << 0 << QStringList{"-"};
-        QTest::newRow("claims a huge size") << QList<Member>{{"big", "tiny", -1, 0x7FFFFFFF}} << int(ARC_ERR_READ) << QStringList{};
+        QTest::newRow("claims a huge size") << QList<Member>{{"big", "tiny", -1, 0x7FFFFFFF}, {"ok.txt", "y"}} << int(ARC_ERR_CHECKSUM) << QStringList{"ok.txt"};
         QTest::newRow("bad CRC") << QList<Member>{{"crc.txt", "data", -1, 0xFFFFFFFF, true}, {"ok.txt", "y"}} << int(ARC_ERR_CHECKSUM) << QStringList{"ok.txt"};
+        // A deflate stream that cannot be decoded is the damage of one entry: the entries after it are still read.
+        QTest::newRow("undecodable deflate data") << QList<Member>{{"ok1.txt", "x"}, {"bad.txt", "\xFF\xFF\xFF\xFF", -1, 0xFFFFFFFF, false, false, 8}, {"ok2.txt", "y"}} << int(ARC_ERR_CHECKSUM) << QStringList{"ok1.txt", "ok2.txt"};
         QTest::newRow("Shift-JIS trail byte 0x5C") << QList<Member>{{"\x95\x5C.txt", "x"}} << 0 << QStringList{"表.txt"};
         // Windows tools write "\\" between folders, also after a Shift-JIS trail byte 0x5C.
         QTest::newRow("backslash folders") << QList<Member>{{"dir\\sub\\file.txt", "x"}, {"\x95\x5C\\\x83\x5C.txt", "y"}} << 0 << QStringList{"dir/", "dir/sub/", "dir/sub/file.txt", "表/", "表/ソ.txt"};
@@ -477,9 +479,11 @@ private slots:
         const QString a = writeArchive(bytes);
         const QString out = freshDir();
         const int r = api.run("-x " + Q(a) + " " + Q(out));
-        QVERIFY2(r == ARC_ERR_CHECKSUM || r == ARC_ERR_READ, qPrintable(QString::number(r, 16)));
+        QCOMPARE(r, int(ARC_ERR_CHECKSUM));
         QVERIFY(!QFile::exists(out + "sub/numbers.txt"));
         QCOMPARE(ReadFile(out + "hello.txt"), QByteArray("hello\n"));
+        // The damage is that entry's alone: the ones after it are written.
+        QCOMPARE(ReadFile(out + "日本語/ファイル.txt"), ReadFile(kDir + "src/日本語/ファイル.txt"));
         QCOMPARE(Leftovers(out), QStringList());
     }
 
