@@ -1,6 +1,7 @@
 #include "engine/operations/MainMdl.h"
 #include "engine/windows/SmallWindows.h"
 #include "mainwindow/WindowedStart.h"
+#include "platform/IconTheme.h"
 #include "services/IniAccess.h"
 
 #include <QApplication>
@@ -49,6 +50,8 @@ void CloseWindowsOnTerminate(QApplication& app)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The dropped-files mode's windows take their icons from the same theme as the main window.
+    platform::UseDesktopIconTheme();
     SmallWindows::Register();
     WindowedStart::Register();
     QStringList arguments = QApplication::arguments();
