@@ -20,8 +20,10 @@ xpid=$!
 for _ in $(seq 100); do display=$(head -n1 "$work/displayfd" 2>/dev/null || true); [ -n "$display" ] && break; sleep 0.1; done
 [ -n "${display:-}" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$display QT_QPA_PLATFORM=xcb BRSK_ARCHIVER_PATH=$archivers
-openbox >"$work/openbox.log" 2>&1 &
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wmpid=$!
+# The program starts once the window manager runs: a window mapped while it is still starting may stay unmanaged.
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 tree="$work/tree" out="$work/out put/"
 mkdir -p "$tree/sub" "$XDG_CONFIG_HOME/Brosskandelar"
