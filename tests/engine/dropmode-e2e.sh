@@ -35,14 +35,19 @@ tar -C "$work/tarsrc" -czf "$in/c.tar.gz" t
 cp "$fixtures/cab/mszip.cab" "$in/d.cab"
 cp "$fixtures/rar/plain5.rar" "$in/e.rar"
 cp "$fixtures/szdd/setup.ex_" "$in/f.ex_"
-cp "$legacy/arj/tree_sjis.arj" "$in/h.arj"
-cp "$legacy/bga/sample.bza" "$in/i.bza"
+# The older formats' samples lie beside the checkout; a checkout without them leaves those two files out.
+legacy_files=()
+if [ -d "$legacy" ]; then
+  cp "$legacy/arj/tree_sjis.arj" "$in/h.arj"
+  cp "$legacy/bga/sample.bza" "$in/i.bza"
+  legacy_files=(h.arj i.bza)
+fi
 head -c 70000 /dev/urandom > "$work/g.zip"
 head -c 40000 "$work/g.zip" > "$in/g.zip.001"
 tail -c +40001 "$work/g.zip" > "$in/g.zip.002"
 
 cd "$in"
-"$program" a.lzh b.zip c.tar.gz d.cab e.rar f.ex_ g.zip.001 h.arj i.bza >"$work/app.log" 2>&1 &
+"$program" a.lzh b.zip c.tar.gz d.cab e.rar f.ex_ g.zip.001 "${legacy_files[@]}" >"$work/app.log" 2>&1 &
 apid=$!
 
 # Answer every box with Enter; the closing box ("Brosskandelar") ends the run. The progress window must still
@@ -106,8 +111,8 @@ want = next(e["sha256"] for e in entries if e["name"] == sys.argv[3])
 sys.exit(hashlib.sha256(open(sys.argv[4], "rb").read()).hexdigest() != want)
 PY
 }
-have unarj32j.so && { legacy_same arj tree_sjis.arj "sub/inner/deep.txt"; legacy_same arj tree_sjis.arj "top.txt"; }
-have bga32.so && { legacy_same bga sample.bza "random.bin"; legacy_same bga sample.bza "raw.dat"; }
+[ -d "$legacy" ] && have unarj32j.so && { legacy_same arj tree_sjis.arj "sub/inner/deep.txt"; legacy_same arj tree_sjis.arj "top.txt"; }
+[ -d "$legacy" ] && have bga32.so && { legacy_same bga sample.bza "random.bin"; legacy_same bga sample.bza "raw.dat"; }
 same "g.zip" "$work/g.zip"
 for lib in unlha32 unzip32 tar32 cab32 unrar lz32 unarj32j bga32; do have "$lib.so" || echo "note: $lib.so is not built; its file was not checked"; done
 exit "$fail"
