@@ -19,7 +19,8 @@ hostile_under_asan() {
   cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRSK_SANITIZE=ON -DBRSK_TESTS=ON >/dev/null
   # Build only what the hostile tests need: their executables (each depends on the archiver libraries).
   local hostile
-  mapfile -t hostile < <(ctest --test-dir "$asan" -N -L hostile | sed -n 's/^ *Test *#[0-9]*: *//p')
+  # Disabled suites (no legacy samples beside the checkout) are listed as "<name> (Disabled)": not built here.
+  mapfile -t hostile < <(ctest --test-dir "$asan" -N -L hostile | grep -v '(Disabled)' | sed -n 's/^ *Test *#[0-9]*: *//p')
   if [ ${#hostile[@]} -eq 0 ]; then
     echo "no hostile tests registered"
     return 0
