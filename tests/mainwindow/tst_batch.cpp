@@ -144,6 +144,7 @@ void TstBatch::perArchiveFolders()
     Copy(Fixture("zip/stored.zip"), root_ + "x.zip");
     const QString out = dir_->path() + "/out";
     QCOMPARE(ClassMdl::GetBatchOutputFolder(out + suffix, true, "x.zip"), out + "/x/");
+    QCOMPARE(ClassMdl::GetBatchOutputFolder(out + suffix, true, "...zip"), out + "/...zip/");   // never "/../"
     RowRecorder rows(root_);
     ClassMdl::BatchSearch search(rows, 0, out + suffix, true);
     search.SearchAndExtract(root_ + "*.*");

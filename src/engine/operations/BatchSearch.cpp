@@ -124,8 +124,12 @@ QString GetBatchOutputFolder(const QString& destination, bool perArchive, const 
     QString folder = destination;
     if (!folder.endsWith(u'/'))
         folder += u'/';
-    if (perArchive)
-        folder += FuncMdl::GetBaseName(name) + u'/';
+    if (perArchive) {
+        // "...zip" has the base name "..": a folder of that name would be the destination's parent.
+        const QString base = FuncMdl::GetBaseName(name);
+        folder += (base.isEmpty() || base == u"." || base == u"..") ? name : base;
+        folder += u'/';
+    }
     return folder;
 }
 
