@@ -6,6 +6,7 @@
 #include "ArchiverCommon.h"
 #include "Backend.h"
 #include "CommandLine.h"
+#include "EntryGuard.h"
 #include "EntryOutput.h"
 #include "IshSource.h"
 #include "Match.h"
@@ -140,7 +141,7 @@ int WriteItem(arc::SafeWriter& writer, const ish::Item& item)
 
 extern "C" {
 
-BRSK_ARCHIVER_API int Ish(intptr_t, const char* cmdLine)
+static int Decode(const char* cmdLine)
 {
     IshRequest req;
     if (const int r = ParseIshLine(cmdLine, req))
@@ -167,10 +168,8 @@ BRSK_ARCHIVER_API int Ish(intptr_t, const char* cmdLine)
     return result;
 }
 
-BRSK_ARCHIVER_API int IshFileList(const char* path, char* buf, uint16_t len)
+static int FileList(const char* path, char* buf, uint16_t len)
 {
-    if (buf && len > 0)
-        buf[0] = '\0';
     if (!path)
         return ARC_ERR_CANNOT_OPEN;
     ish::Source source;
@@ -178,6 +177,21 @@ BRSK_ARCHIVER_API int IshFileList(const char* path, char* buf, uint16_t len)
         return r;
     arc::CopyText(buf, len, ListText(path, source, len));
     return ARC_OK;
+}
+
+// The exported entry points: each body runs guarded, so that no exception reaches the caller.
+
+BRSK_ARCHIVER_API int Ish(intptr_t, const char* cmdLine)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER), [&] { return Decode(cmdLine); });
+}
+
+BRSK_ARCHIVER_API int IshFileList(const char* path, char* buf, uint16_t len)
+{
+    if (buf && len > 0)
+        buf[0] = '\0';
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return FileList(path, buf, len); });
 }
 
 BRSK_ARCHIVER_API uint16_t IshGetVersion(void) { return kVersion; }
