@@ -54,6 +54,19 @@ QStringList DroppedFiles(const QMimeData* data)
     return files;
 }
 
+// Only characters typed as text reach the key filters. Backspace is one of them, as the filters let it through.
+// A pick list takes no text, so Space keeps opening it.
+bool IsTypedCharacter(const QKeyEvent& key, bool pickList)
+{
+    const QString text = key.text();
+    if (text.isEmpty() || key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QChar c = text.at(0);
+    if (c == u'\b')
+        return true;
+    return c.isPrint() && !(pickList && c == u' ');
+}
+
 }  // namespace
 
 frmSetting::frmSetting(QWidget* owner)
@@ -371,10 +384,10 @@ bool frmSetting::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.isEmpty())
-            return QDialog::eventFilter(watched, event);   // not a character: no key-press event
-        int keyAscii = text.at(0).unicode();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsTypedCharacter(*key, watched == Combo1))
+            return QDialog::eventFilter(watched, event);   // Tab, Return, Escape, Delete, Ctrl keys keep their use
+        int keyAscii = key->text().at(0).unicode();
         if (watched == Combo1) {
             Combo1_KeyPress(keyAscii);
         } else {

@@ -11,6 +11,7 @@
 #include "settings/frmSetting.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,8 @@ private slots:
     void cancelAfterEditsChangesNothing();
     void unreadablePictureKeepsTheDialogOpen();
     void digitFilters();
+    void digitBoxesKeepEveryOtherKey_data();
+    void digitBoxesKeepEveryOtherKey();
     void drops_data();
     void drops();
     void dropEventsReachOnlyTheListsAndTheLogoBox();
@@ -271,6 +274,9 @@ void TestSettingsDialog::storedValuesShowAndComeBack_data()
     QTest::newRow("BufSFXSize 2") << "[Gene_01]\nBufSFXSize=2\n" << "Gene_01" << "BufSFXSize" << 99 << "2";
     QTest::newRow("text kept as given")
         << "[Gene_02]\nUserDropPath=~/$HOME/a b;*/\n" << "Gene_02" << "UserDropPath" << 99 << "~/$HOME/a b;*/";
+    const QString longPath = QStringLiteral("/home/u/") + QString(110, u'日') + u'/';   // 339 bytes
+    QTest::newRow("long Japanese destination whole")
+        << "[ExtractPath]\nExtDir0=" + longPath + "\n" << "ExtractPath" << "ExtDir0" << 99 << longPath;
     QTest::newRow("list gap closes")
         << "[ExtractPath]\nExtDir0= \nExtDir5=/x/\n" << "ExtractPath" << "ExtDir0" << 99 << "/x/";
 }
@@ -423,6 +429,61 @@ void TestSettingsDialog::digitFilters()
     key = 8;
     d.txt_KeyPress(2, key);
     QCOMPARE(key, 8);
+}
+
+void TestSettingsDialog::digitBoxesKeepEveryOtherKey_data()
+{
+    QTest::addColumn<QString>("box");      // "txt2" (buffer size, holding "123", caret at the start) or "Combo1" ("32")
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("outcome");  // "focus left", "accepted", "rejected", "selected", or the box's text
+    const int none = Qt::NoModifier;
+    for (const QString box : {"txt2", "Combo1"}) {
+        const bool text = box == u"txt2";
+        auto row = [&](const char* name) { return &QTest::newRow(qPrintable(box + u' ' + QLatin1String(name))); };
+        *row("Tab") << box << int(Qt::Key_Tab) << none << "focus left";
+        *row("Shift+Tab") << box << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "focus left";
+        *row("Return") << box << int(Qt::Key_Return) << none << "accepted";
+        *row("Escape") << box << int(Qt::Key_Escape) << none << "rejected";
+        *row("a") << box << int(Qt::Key_A) << none << (text ? "123" : "32");
+        if (text) {
+            *row("Delete") << box << int(Qt::Key_Delete) << none << "23";
+            *row("Ctrl+A") << box << int(Qt::Key_A) << int(Qt::ControlModifier) << "selected";
+            *row("5") << box << int(Qt::Key_5) << none << "5123";
+        } else {
+            *row("2") << box << int(Qt::Key_2) << none << "224";   // the list's own search by typed digits
+        }
+    }
+}
+
+void TestSettingsDialog::digitBoxesKeepEveryOtherKey()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, outcome);
+    frmSetting d;
+    d.Op[6]->click();
+    d.ch[9]->click();
+    d.txt[2]->setText(QStringLiteral("123"));
+    d.txt[2]->setCursorPosition(0);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QWidget* target = box == u"txt2" ? static_cast<QWidget*>(d.txt[2]) : d.Combo1;
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const bool ends = outcome == u"accepted" || outcome == u"rejected";
+    QCOMPARE(d.isVisible(), !ends);   // nothing but Return and Escape ends the dialog
+    if (outcome == u"focus left")
+        QVERIFY(QApplication::focusWidget() != target);
+    else if (ends)
+        QCOMPARE(d.result(), int(outcome == u"accepted" ? QDialog::Accepted : QDialog::Rejected));
+    else if (outcome == u"selected")
+        QCOMPARE(d.txt[2]->selectedText(), QStringLiteral("123"));
+    else
+        QCOMPARE(box == u"txt2" ? d.txt[2]->text() : d.Combo1->currentText(), outcome);
 }
 
 void TestSettingsDialog::drops_data()
