@@ -1,5 +1,6 @@
 #include "settings/frmSetting.h"
 
+#include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +78,18 @@ frmSetting::frmSetting(QWidget* owner)
     MakeOptionGroups();
     ConnectEvents();
     Form_Load();
+    SizeForLargestTab();
+}
+
+// Each panel asks for the room of the largest, so that showing another tab never makes the dialog grow.
+void frmSetting::SizeForLargestTab()
+{
+    const int panels[] = {0, 10, 3, 14, 16, 23};
+    QSize largest;
+    for (int panel : panels)
+        largest = largest.expandedTo(fram[size_t(panel)]->sizeHint());
+    for (int panel : panels)
+        fram[size_t(panel)]->setMinimumSize(largest);
 }
 
 void frmSetting::ShowModal(QWidget* owner)
@@ -303,6 +316,8 @@ void frmSetting::BuildExamTab()
     MakeOption(30, QStringLiteral("エラーが出たファイルのみ表示"), fram[15]);
     MakeOption(29, QStringLiteral("ファイルに出力する"), fram[15]);
     Add(fram[15], Row(fram[15], {txt[5], Cmd[8]}));
+    txt[5]->setToolTip(QStringLiteral("空欄のときは、プログラムのフォルダに出力します。"
+                                      "そこに書き込めないとき (インストールした場合) は、ドキュメントフォルダに出力します。"));
     static_cast<QVBoxLayout*>(panel->layout())->addStretch(1);
 }
 
@@ -378,6 +393,9 @@ void frmSetting::ConnectEvents()
         connect(Cmd[size_t(i)], &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
     for (int i = 0; i < int(Lst.size()); ++i)
         connect(Lst[size_t(i)], &QListWidget::itemClicked, this, [this, i] { Lst_Click(i); });
+    // The tooltip names the current destination however it became current: keys, removal, loading.
+    connect(Lst[0], &QListWidget::currentItemChanged, this, [this] { Lst_Click(0); });
+    connect(Lst[0]->model(), &QAbstractItemModel::rowsRemoved, this, [this] { Lst_Click(0); });
 }
 
 bool frmSetting::eventFilter(QObject* watched, QEvent* event)

@@ -52,6 +52,8 @@ private slots:
     void drops();
     void dropEventsReachOnlyTheListsAndTheLogoBox();
     void pickersAndRemoval();
+    void tooltipFollowsTheCurrentDestination();
+    void sizedOnceForTheLargestTab();
 
 private:
     QTemporaryDir tmp_;
@@ -631,18 +633,57 @@ void TestSettingsDialog::pickersAndRemoval()
     QCOMPARE(Items(d.Lst[0]), QStringList({"/same/", "/same/"}));
     QCOMPARE(d.Lst[0]->currentRow(), 1);
 
-    // The tooltip shows the destination clicked.
-    d.Lst[0]->setCurrentRow(0);
-    d.Lst_Click(0);
-    QCOMPARE(d.Lst[0]->toolTip(), QStringLiteral("/same/"));
-    d.Lst[1]->setCurrentRow(0);
-    d.Lst_Click(1);
-    QCOMPARE(d.Lst[1]->toolTip(), QString());
 
     d.Cmd[0]->click();
     QCOMPARE(Stored("ExtractPath", "ExtDir1"), QStringLiteral("/same/"));
     QCOMPARE(Stored("ApplicationPath", "AppPath0"), program);
     QCOMPARE(Stored("Gene_02", "UserDropPath"), QStringLiteral("/drop/"));
+}
+
+// The tooltip names the current destination whether a click, the arrow keys or a removal made it current, and
+// nothing once none is left; the viewer list has none.
+void TestSettingsDialog::tooltipFollowsTheCurrentDestination()
+{
+    WriteTestSettings(ListSection("ExtractPath", "ExtDir", {"/a/", "/b/", "/c/"})
+                      + ListSection("ApplicationPath", "AppPath", {"/usr/bin/v"}));
+    frmSetting d;
+    QListWidget& list = *d.Lst[0];
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0)).center());
+    QCOMPARE(list.toolTip(), QStringLiteral("/a/"));
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.toolTip(), QStringLiteral("/c/"));
+    d.Cmd[3]->click();   // the last one goes: the new last is current
+    QCOMPARE(list.toolTip(), QStringLiteral("/b/"));
+    list.setCurrentRow(0);
+    d.Cmd[3]->click();   // the first goes: the one after it takes its place
+    QCOMPARE(list.toolTip(), QStringLiteral("/b/"));
+    d.Cmd[3]->click();
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.toolTip(), QString());
+
+    d.Lst[1]->setCurrentRow(0);
+    d.Lst_Click(1);
+    QCOMPARE(d.Lst[1]->toolTip(), QString());
+    QVERIFY(d.txt[5]->toolTip().contains(QStringLiteral("ドキュメントフォルダ")));   // where an empty result folder writes
+}
+
+void TestSettingsDialog::sizedOnceForTheLargestTab()
+{
+    frmSetting d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QSize first = d.size();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int tab : {1, 2, 3, 4, 5, 0}) {
+            d.TabSet->setCurrentIndex(tab);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(d.size(), first);
+            for (int panel : {0, 10, 3, 14, 16, 23})
+                if (!d.fram[size_t(panel)]->isHidden())
+                    QVERIFY(d.fram[size_t(panel)]->width() >= d.fram[size_t(panel)]->sizeHint().width());
+        }
 }
 
 QTEST_MAIN(TestSettingsDialog)
