@@ -266,10 +266,10 @@ QWidget* ListView::CurrentView() const { return stack_->currentWidget(); }
 void ListView::SetLabelEdit(int mode)
 {
     labelEdit_ = mode == lvwManual ? lvwManual : lvwAutomatic;
-    const auto triggers = labelEdit_ == lvwManual ? QAbstractItemView::NoEditTriggers
-                                                  : QAbstractItemView::SelectedClicked;
-    report_->setEditTriggers(triggers);
-    icons_->setEditTriggers(triggers);
+    // Edits start only through StartLabelEdit, in either mode: a slow second click on a selected row would
+    // otherwise rename an entry inside the archive unasked, and its editor would take the right-click menu.
+    report_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    icons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void ListView::StartLabelEdit()
@@ -394,8 +394,12 @@ bool ListView::FullRowSelect() const
 void ListView::SetGridLines(bool on)
 {
     gridLines_ = on;
+    // A style sheet that styles the items takes their drawing from the platform style, selection included: the
+    // selected rows keep the palette's highlight only when the sheet names it.
     report_->setStyleSheet(on ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight); "
-                                               "border-bottom: 1px solid palette(midlight); }")
+                                               "border-bottom: 1px solid palette(midlight); }"
+                                               "QTreeView::item:selected { background: palette(highlight); "
+                                               "color: palette(highlighted-text); }")
                               : QString());
 }
 

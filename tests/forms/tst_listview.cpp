@@ -1,9 +1,12 @@
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "forms/ImageList.h"
@@ -217,6 +220,35 @@ private slots:
         QVERIFY(lv.Model()->setData(lv.Model()->index(0, 0), QStringLiteral("new.txt"), Qt::EditRole) == !cancel);
         QCOMPARE(seen, QStringLiteral("new.txt"));
         QCOMPARE(lv.ItemText(1), shown);
+    }
+
+    // Clicking a selected row again, slower than a double click, selects; only StartLabelEdit opens the editor.
+    void editStartsOnlyByCommand()
+    {
+        ListView lv;
+        lv.resize(300, 200);
+        lv.ColumnHeadersAdd("名前");
+        lv.ListItemsAdd("a.txt");
+        lv.ListItemsAdd("b.txt");
+        lv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lv));
+        QTreeView* view = lv.ReportView();
+        const auto editorOpen = [view] {
+            const auto editors = view->viewport()->findChildren<QLineEdit*>();
+            return std::any_of(editors.begin(), editors.end(), [](QLineEdit* e) { return e->isVisible(); });
+        };
+        const QPoint row = view->visualRect(lv.Model()->index(0, 0)).center();
+        for (int mode : {int(ListView::lvwAutomatic), int(ListView::lvwManual)}) {
+            lv.SetLabelEdit(mode);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QVERIFY2(!editorOpen(), "a click opened the editor");
+            QCOMPARE(lv.SelectedItem(), 1);
+        }
+        lv.StartLabelEdit();
+        QVERIFY(editorOpen());
     }
 
     void autoSize()
