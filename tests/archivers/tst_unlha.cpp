@@ -48,6 +48,7 @@ struct Raw {
     qint64 packed = -1;
     uint16_t crc = 0;           // 0: the data's CRC
     bool crcGiven = false;
+    QByteArray area;            // level 0: the area behind the CRC (OS id first)
 };
 
 QByteArray Build(const Raw& m)
@@ -86,6 +87,8 @@ QByteArray Build(const Raw& m)
         AppendLe32(h, (uint32_t((2020 - 1980) << 9 | 9 << 5 | 13) << 16) | (12 << 11));
         h.append(char(0x20)).append(char(m.level)).append(char(m.name.size())).append(m.name);
         AppendLe16(h, crc);
+        if (m.level == 0)
+            h.append(m.area);
         if (m.level == 1)
             h.append(m.os).append(chain.left(2));
         h[0] = char(h.size() - 2);
@@ -144,15 +147,22 @@ QByteArray Le16(uint16_t v)
     return b;
 }
 
-// A MacBinary header for a data fork of `length` bytes and no resource fork.
-QByteArray MacBinary(const QByteArray& name, uint32_t length)
+// The local time that Build() gives level 0 and 1 headers.
+const QDateTime kRawDosTime(QDate(2020, 9, 13), QTime(12, 0));
+
+// A MacBinary header for forks of these lengths, modified `shift` seconds after kRawDosTime on the Mac's clock.
+QByteArray MacBinary(const QByteArray& name, uint32_t data, uint32_t resource = 0, qint64 shift = 0)
 {
     QByteArray h(128, '\0');
     h[1] = char(name.size());
     h.replace(2, name.size(), name);
     h.replace(65, 8, "TEXTttxt");
-    for (int i = 0; i < 4; ++i)
-        h[83 + i] = char(length >> (24 - 8 * i));
+    const uint32_t modified = uint32_t(kRawDosTime.toSecsSinceEpoch() + shift + 2082844800);
+    for (int i = 0; i < 4; ++i) {
+        h[83 + i] = char(data >> (24 - 8 * i));
+        h[87 + i] = char(resource >> (24 - 8 * i));
+        h[91 + i] = h[95 + i] = char(modified >> (24 - 8 * i));
+    }
     return h;
 }
 
@@ -653,9 +663,31 @@ private slots:
         QTest::newRow("MacBinary header dropped")
             << QList<Raw>{{1, "mac.txt", MacBinary("mac.txt", 4) + "data", "-lh0-", {}, 'm'}}
             << Tree_t{{"mac.txt", "data"}} << 0;
-        const QByteArray notMac = MacBinary("mac.txt", 5) + "data";
-        QTest::newRow("MacBinary lengths that do not match are kept")
-            << QList<Raw>{{1, "mac.txt", notMac, "-lh0-", {}, 'm'}} << Tree_t{{"mac.txt", notMac}} << 0;
+        // Padded to 128 bytes, and with a resource fork behind the data fork: the data fork alone is written.
+        const QByteArray padded = MacBinary("mac.txt", 4) + "data" + QByteArray(124, '\0');
+        const QByteArray withResource = MacBinary("mac.txt", 4, 130) + "data" + QByteArray(130, 'r') + QByteArray(122, '\0');
+        const QByteArray inFolder = MacBinary("mac.txt", 4, 0, -13 * 3600) + "data";
+        QTest::newRow("MacBinary padded") << QList<Raw>{{1, "mac.txt", padded, "-lh0-", {}, 'm'}} << Tree_t{{"mac.txt", "data"}} << 0;
+        QTest::newRow("MacBinary with a resource fork")
+            << QList<Raw>{{1, "mac.txt", withResource, "-lh0-", {}, 'm'}} << Tree_t{{"mac.txt", "data"}} << 0;
+        QTest::newRow("MacBinary in a folder, a time zone off")
+            << QList<Raw>{{1, "mac.txt", inFolder, "-lh0-", {{0x02, "d\xFF"}}, 'm'}} << Tree_t{{"d/", ""}, {"d/mac.txt", "data"}} << 0;
+        // Anything that does not fit this entry is data: the bytes stay as they are.
+        QByteArray version = MacBinary("mac.txt", 4) + "data";
+        version[0] = 1;
+        QByteArray zeroField = MacBinary("mac.txt", 4) + "data";
+        zeroField[82] = 1;
+        const QList<QPair<const char*, QByteArray>> kept{
+            {"lengths", MacBinary("mac.txt", 5) + "data"},
+            {"padded lengths", MacBinary("mac.txt", 4, 1) + "data" + QByteArray(250, '\0')},
+            {"name", MacBinary("other.txt", 4) + "data"},
+            {"time", MacBinary("mac.txt", 4, 0, 15 * 3600) + "data"},
+            {"version", version},
+            {"zero field", zeroField},
+        };
+        for (const auto& [what, bytes] : kept)
+            QTest::addRow("MacBinary header kept for its %s", what)
+                << QList<Raw>{{1, "mac.txt", bytes, "-lh0-", {}, 'm'}} << Tree_t{{"mac.txt", bytes}} << 0;
     }
     void headerForms()
     {
@@ -670,6 +702,43 @@ private slots:
         QCOMPARE(Tree(out), tree);
         QCOMPARE(api.count(a.toUtf8().constData()), int(members.size()));
         QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    // Level-0 headers with an area behind the CRC: LHa for UNIX's and OS-9/68k's carry the real time.
+    void levelZeroTimeArea_data()
+    {
+        QTest::addColumn<QByteArray>("area");
+        QTest::addColumn<qint64>("mtime");
+        const uint32_t t = 1234567890;
+        QByteArray unix("U\0", 2);
+        AppendLe32(unix, t);
+        unix += Le16(0100644) + Le16(1000) + Le16(1000);
+        QByteArray os9("K\0", 2);
+        AppendLe32(os9, t);
+        QByteArray os9Twice = os9;
+        AppendLe32(os9Twice, t);
+        os9 += Le16(0x1B) + Le16(0) + Le16(0);
+        os9Twice += Le16(0x1B) + Le16(0) + Le16(0);
+        const qint64 dos = kRawDosTime.toSecsSinceEpoch();
+        QTest::newRow("none") << QByteArray() << dos;
+        QTest::newRow("Unix") << unix << qint64(t);
+        QTest::newRow("OS-9") << os9 << qint64(t);
+        QTest::newRow("OS-9, the time twice") << os9Twice << qint64(t);
+        QTest::newRow("OS-9, cut short") << os9.left(8) << dos;
+    }
+    void levelZeroTimeArea()
+    {
+        QFETCH(QByteArray, area);
+        QFETCH(qint64, mtime);
+        Raw m{0, "a.txt", "data"};
+        m.area = area;
+        const QString a = writeArchive(Members({m}));
+        const QString out = freshDir();
+        QCOMPARE(api.run("x " + Q(a) + " " + Q(out)), 0);
+        QCOMPARE(ReadFile(out + "a.txt"), QByteArray("data"));
+        QCOMPARE(QFileInfo(out + "a.txt").lastModified().toSecsSinceEpoch(), mtime);
+        // Readable whatever the area's mode field held.
+        QVERIFY(QFileInfo(out + "a.txt").isReadable());
     }
 
     void declaredSizeThatTheDataDoesNotHaveIsAnError()
