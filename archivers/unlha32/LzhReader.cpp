@@ -27,7 +27,8 @@ constexpr size_t kMacBinaryHeader = 128;
 
 bool KnownMethod(const char* method)
 {
-    return std::string_view(method) == LHA_COMPRESS_TYPE_DIR || lha_decoder_for_name(const_cast<char*>(method));
+    return std::string_view(method) == LHA_COMPRESS_TYPE_DIR || LhDecoder::Handles(method) ||
+           lha_decoder_for_name(const_cast<char*>(method));
 }
 
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }

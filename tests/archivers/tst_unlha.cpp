@@ -218,6 +218,34 @@ QByteArray Lz5AcrossBlock(QByteArray& plain)
     return {};
 }
 
+// -lh3- data of `blocks` blocks of 65536 times the byte c each: a code of one symbol takes no bits, so a few
+// bytes stand for a lot of output.
+QByteArray Lh3OneLiteralBlocks(char c, int blocks)
+{
+    QByteArray out;
+    uint32_t acc = 0;
+    int n = 0;
+    const auto put = [&](uint32_t v, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            acc = acc << 1 | ((v >> i) & 1);
+            if (++n == 8) {
+                out.append(char(acc));
+                acc = 0;
+                n = 0;
+            }
+        }
+    };
+    for (int b = 0; b < blocks; ++b) {
+        put(0, 16);                   // 65536 codes
+        for (int k = 0; k < 3; ++k)
+            put(0b10000, 5);          // three codes of one bit: one symbol follows
+        put(uint8_t(c), 9);
+        put(0, 1);                    // the fixed position code
+    }
+    put(0, 7);
+    return out;
+}
+
 QByteArray Archive(const QList<Member>& members)
 {
     QList<Raw> raw;
@@ -648,7 +676,7 @@ private slots:
             << QList<Raw>{{2, "big.txt", big, "-lh0-", {{0x42, Le64(big.size()) + Le64(big.size())}}, 'U', 4467, 4467}}
             << Tree_t{{"big.txt", big}} << 0;
         QTest::newRow("method without a decoder, alone at the start")
-            << QList<Raw>{{2, "old.txt", "xxxx", "-lh2-"}, {2, "ok.txt", "data"}} << Tree_t{{"ok.txt", "data"}}
+            << QList<Raw>{{2, "old.txt", "xxxx", "-lh9-"}, {2, "ok.txt", "data"}} << Tree_t{{"ok.txt", "data"}}
             << int(ARC_ERR_UNSUPPORTED_METHOD);
         QTest::newRow("folder forms")
             << QList<Raw>{{0, "old\\", "", "-lhd-"}, {1, "", "", "-lhd-", {{0x02, "new\xFF"}}}, {2, "", "", "-lhd-", {{0x02, "two"}}},
@@ -817,11 +845,113 @@ private slots:
         QCOMPARE(ReadFile(out + "four.txt"), numbers);
     }
 
+    // -lh2- and -lh3- (jlha's library wrote them, LzhOldMethods.java): text beyond the 8 KiB dictionary, random
+    // bytes packed all the same, long runs of zeros, an empty file.
+    void olderHuffmanMethods_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("lh2, adaptive") << "lh2.lzh" << QByteArray("-lh2-");
+        QTest::newRow("lh3, static") << "lh3.lzh" << QByteArray("-lh3-");
+    }
+    void olderHuffmanMethods()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QByteArray, method);
+        const QStringList files{"sub/numbers.txt", "random.bin", "zeros.bin", "empty.txt"};
+        Tree_t expected{{"sub/", ""}};
+        for (const QString& f : files)
+            expected[f] = ReadFile(kDir + "src/" + f);
+        QCOMPARE(expected["zeros.bin"], QByteArray(70000, '\0'));
+        const QList<ArcFindInfo> all = api.walk(kDir + archive);
+        QCOMPARE(all.size(), 4);
+        for (const ArcFindInfo& i : all)
+            QCOMPARE(QByteArray(i.MethodText), method);
+        const QString out = freshDir();
+        QString report;
+        QVERIFY2(api.run("x " + Q(kDir + archive) + " " + Q(out), &report) == 0, qPrintable(report));
+        QCOMPARE(Tree(out), expected);
+        QCOMPARE(QFileInfo(out + "random.bin").lastModified(), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)));
+        QCOMPARE(api.run("t " + Q(kDir + archive), &report), 0);
+        QCOMPARE(report.count(QStringLiteral("OK  ")), 4);
+    }
+
+    void olderHuffmanMethodsReportProgressAndStop()
+    {
+        // 5 MiB from a few hundred bytes: the decoder hands its output on in blocks, and a stop ends it at once.
+        const int blocks = 80;
+        Raw m{2, "big.txt", Lh3OneLiteralBlocks('A', blocks), "-lh3-"};
+        const QByteArray plain(blocks * 65536, 'A');
+        m.size = plain.size();
+        m.crc = Crc16(plain);
+        m.crcGiven = true;
+        const QString a = writeArchive(Members({m}));
+        ProgressLog log;
+        gLog = &log;
+        log.answer = -1;
+        const intptr_t hwnd = 78;
+        QVERIFY(api.setOwner(hwnd, RecordProgress));
+        QByteArray buf(256, '\0');
+        const QString out = freshDir();
+        QCOMPARE(api.command(hwnd, ("x " + Q(a) + " " + Q(out)).toUtf8().constData(), buf.data(), 256), 0);
+        QCOMPARE(ReadFile(out + "big.txt"), plain);
+        QVERIFY(log.states.count(ARC_STATE_WRITING) >= plain.size() / 65536);
+        log = ProgressLog{};
+        log.answer = -1;
+        log.stopAfterWriting = 2;
+        log.stopAnswer = 0;
+        const QString out2 = freshDir();
+        QCOMPARE(api.command(hwnd, ("x " + Q(a) + " " + Q(out2)).toUtf8().constData(), buf.data(), 256),
+                 int(ARC_ERR_STOPPED));
+        QVERIFY(log.bytes.last() < uint64_t(plain.size()));
+        QVERIFY(!QFile::exists(out2 + "big.txt"));
+        QCOMPARE(Leftovers(out2), QStringList());
+        QVERIFY(api.killOwner(hwnd));
+        gLog = nullptr;
+    }
+
+    // Data that no writer made: every answer is an error number, nothing is left behind.
+    void hostileOlderHuffmanData_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<qint64>("size");
+        QByteArray noise(3000, '\0');
+        uint32_t x = 2463534242u;
+        for (char& c : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        for (const char* method : {"-lh2-", "-lh3-"}) {
+            QTest::addRow("%s noise", method) << QByteArray(method) << noise << qint64(200000);
+            QTest::addRow("%s ones", method) << QByteArray(method) << QByteArray(3000, '\xFF') << qint64(200000);
+            QTest::addRow("%s nothing, a size", method) << QByteArray(method) << QByteArray() << qint64(1000);
+        }
+        QTest::newRow("-lh3- a huge size, little data") << QByteArray("-lh3-") << Lh3OneLiteralBlocks('A', 3) << qint64(0xFFFFFFF0);
+        QTest::newRow("-lh3- three codes, a symbol beyond") << QByteArray("-lh3-") << QByteArray("\0\0\x84\x21\xFF\xFF", 6) << qint64(100);
+    }
+    void hostileOlderHuffmanData()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, data);
+        QFETCH(qint64, size);
+        Raw m{2, "bad.bin", data, method};
+        m.size = size;
+        const QString a = writeArchive(Members({m, {2, "after.txt", "data"}}));
+        const QString out = freshDir();
+        const int r = api.run("x " + Q(a) + " " + Q(out));
+        QVERIFY2(r == ARC_ERR_CHECKSUM || r == ARC_ERR_READ, qPrintable(QString::number(r, 16)));
+        QCOMPARE(Tree(out), (Tree_t{{"after.txt", "data"}}));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+
     void damagedStaticHuffmanData_data()
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<int>("from");   // per mille of the packed data where bytes are changed
-        for (const char* f : {"lh6.lzh", "lh7.lzh"})
+        for (const char* f : {"lh2.lzh", "lh3.lzh", "lh6.lzh", "lh7.lzh"})
             for (int at : {0, 1, 500, 990})
                 QTest::addRow("%s at %d", f, at) << f << at;
     }
