@@ -100,6 +100,12 @@ int RarProcessDataCallback(unsigned char*, int32_t size)
     return -1;
 }
 
+int AceProcessDataCallback(unsigned char*, int32_t)
+{
+    yield();
+    return g_aceAbortFlag == -1 ? 0 : -1;
+}
+
 void SetProgressLabel(int16_t index, const QString& text)
 {
     if (index < 0 || index > 9)

@@ -13,6 +13,9 @@ namespace CallBackProcMdl {
 int16_t ArchiverCallback(intptr_t hWnd, uint32_t uMsg, uint32_t nState, ArcExtractInfo* info);
 // RAR data callback: counts the bytes, lets events run, always answers "go on" (-1).
 int RarProcessDataCallback(unsigned char* address, int32_t size);
+// Handed to the ACE library for its extraction: lets window events run, and stops the entry in hand once the
+// abort question asked to stop everything (AceAbortFlag -1, left for the extraction loop to clear).
+int AceProcessDataCallback(unsigned char* address, int32_t size);
 // Password prompt of the common-interface libraries: the archive password dialog; 0 when it was cancelled.
 int PasswordPrompt(intptr_t hWnd, const char* entry, char* buf, uint32_t bufSize);
 

@@ -238,6 +238,9 @@ void ClsArcCmd::CommandUnAce(const QString& strPassWord)
     AceArchive archive(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_EXTRACT);
     if (!archive.isOpen())
         return;
+    // The abort question reaches a long entry through the data callback, not only between entries.
+    if (api.setDataProc)
+        api.setDataProc(archive.handle(), &CallBackProcMdl::AceProcessDataCallback);
     int read = archive.readHeader();
     if (!strPassWord.isEmpty())
         api.setPassword(archive.handle(), strPassWord.toUtf8().constData());
