@@ -181,7 +181,7 @@ void TstProgress::ownerRegistration()
     QCOMPARE(fake.callbackAnswer(), answer);
     CallBackProcMdl::KillDllOwnerWindow(5, owner);
     QCOMPARE(fake.owners(), 0);
-    QCOMPARE(CallBackProcMdl::SetDllOwnerWindow(5, 8), 0);
+    QCOMPARE(CallBackProcMdl::SetDllOwnerWindow(5, 9), 0);  // no library has that number
     QCOMPARE(CallBackProcMdl::SetDllOwnerWindow(5, 0), 0);
     QCOMPARE(fake.owners(), 0);
 }

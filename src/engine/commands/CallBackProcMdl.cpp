@@ -33,7 +33,7 @@ struct OwnerLibrary {
 const std::map<int32_t, OwnerLibrary> kOwners = {
     {1, {"Unlha32.dll", "Unlha"}}, {2, {"UnZip32.dll", "UnZip"}}, {3, {"Cab32.dll", "Cab"}},
     {4, {"Bga32.dll", "Bga"}},     {5, {"Tar32.dll", "Tar"}},     {6, {"UnArj32j.dll", "Unarj"}},
-    {7, {"Yz1.dll", "Yz1"}},
+    {7, {"Yz1.dll", "Yz1"}},       {8, {"Ish32.dll", "Ish"}},
 };
 
 // Libraries kept loaded while a registration lasts: unloading one would drop its registration with it.

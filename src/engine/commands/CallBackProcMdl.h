@@ -21,7 +21,7 @@ int PasswordPrompt(intptr_t hWnd, const char* entry, char* buf, uint32_t bufSize
 
 void SetProgressLabel(int16_t index, const QString& text);
 
-// Owner numbers: 1 Unlha32, 2 UnZip32, 3 Cab32, 4 Bga32, 5 Tar32, 6 UnArj32j, 7 Yz1; others do nothing.
+// Owner numbers: 1 Unlha32, 2 UnZip32, 3 Cab32, 4 Bga32, 5 Tar32, 6 UnArj32j, 7 Yz1, 8 Ish32; others do nothing.
 // The library stays loaded from the registration to its release, so that the registration lives as long.
 // The registration also hands the library the password prompt, when the library takes one.
 int32_t SetDllOwnerWindow(intptr_t hWnd, int32_t ownerNumber);
