@@ -41,6 +41,8 @@ private slots:
     void zipPasswordAskedWithTheDialog();
     void rarPasswordReachesTheLibrary_data();
     void rarPasswordReachesTheLibrary();
+    void cutRarIsNoSuccess_data();
+    void cutRarIsNoSuccess();
     void entryCount();
     void joinOwnerBySetting_data();
     void joinOwnerBySetting();
@@ -347,6 +349,38 @@ void TstOperations::rarPasswordReachesTheLibrary()
     QCOMPARE(asked, 2);
     QCOMPARE(ClassMdl::GetLastTestError() == 0, box.isEmpty());
     QVERIFY(block.contains(box.isEmpty() ? "\t:NotErrorFiles" : "\t:ErrorFiles"));
+}
+
+void TstOperations::cutRarIsNoSuccess_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("rar4") << "plain4.rar";
+    QTest::newRow("rar5") << "plain5.rar";
+}
+
+void TstOperations::cutRarIsNoSuccess()
+{
+    // Cut inside the last entry's data: the entries before it extract, but neither the extraction nor the test
+    // of the archive may answer success.
+    QFETCH(QString, fixture);
+    qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+    QFile whole(QStringLiteral(BRSK_FIXTURES_DIR "/rar/") + fixture);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = dir_.path() + "/cut-" + fixture;
+    QFile f(cut);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes.left(bytes.size() - 100));
+    f.close();
+    platform::MessageBoxRecorder boxes;
+    int32_t error = 0;
+    const QString text = ClassMdl::ExtractWholeArchive(cut, 0, dir_.path() + "/cut-out-" + fixture + "/", ArcTypeRar,
+                                                       &error);
+    QVERIFY(error != 0);
+    QVERIFY(!text.isEmpty());
+    const QString block = ClassMdl::TestArchiveReport(cut, 0, ArcTypeRar);
+    QVERIFY(ClassMdl::GetLastTestError() != 0);
+    QVERIFY2(!block.contains("0\t:ErrorFiles"), qPrintable(block));
 }
 
 void TstOperations::entryCount()

@@ -223,17 +223,24 @@ void JoinSplitFile(const QString& file, intptr_t hWnd, const QString& outFile, i
     }
 }
 
-QString ExtractWholeArchive(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type)
+QString ExtractWholeArchive(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type, int32_t* error)
 {
+    if (error)
+        *error = 0;
     if (!((type >= ArcTypeLzh && type <= ArcTypeMsCompress) || IsSplitSetType(type)))
         return QString();
     QString text;
-    RunWholeExtraction(file, hWnd, outDir, type, CommandSource::Settings, &text);
+    const int32_t number = RunWholeExtraction(file, hWnd, outDir, type, CommandSource::Settings, &text);
+    if (error)
+        *error = number;
     return text;
 }
 
-QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString& outDir, const QString& wildcard)
+QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString& outDir, const QString& wildcard,
+                               int32_t* error)
 {
+    if (error)
+        *error = 0;
     const int32_t type = CurrentFileType;
     ClsArcCmd cmd;
     // The folder arrives quoted when it holds a blank; the folder made is the one the quotes enclose.
@@ -268,6 +275,8 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
         FuncMdl::ShowMessage(QStringLiteral("申し訳ありませんがまだサポートされていません。ｍ(_ _)ｍ"), 64, kTitle);
         return QString();
     }
+    if (error)
+        *error = cmd.GetErrorNumber();
     return cmd.GetErrorNumber() == 0 ? QString() : cmd.GetErrorString();
 }
 
