@@ -42,6 +42,9 @@ private slots:
     void rarPasswordReachesTheLibrary_data();
     void rarPasswordReachesTheLibrary();
     void cutRarIsNoSuccess_data();
+    void testAsksForPasswords_data();
+    void testAsksForPasswords();
+    void aceTestWithoutPassword();
     void cutRarIsNoSuccess();
     void entryCount();
     void joinOwnerBySetting_data();
@@ -180,6 +183,64 @@ void TstOperations::aceTestPassword()
     QVERIFY(fake.log().contains("password|secret"));
     QCOMPARE(ClassMdl::GetLastTestError(), 0);   // the typed password made the entry test sound
     QVERIFY(block.contains("1\t:No ErrorFiles"));
+}
+
+void TstOperations::testAsksForPasswords_data()
+{
+    QTest::addColumn<QStringList>("answers");   // typed in turn; "<cancel>" presses Cancel
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("tested");           // the entries were tested with the right password
+    QTest::newRow("right password") << QStringList{"secret"} << 1 << true;
+    QTest::newRow("wrong, then right") << QStringList{"bad", "secret"} << 2 << true;
+    QTest::newRow("cancelled") << QStringList{"<cancel>"} << 1 << false;
+    QTest::newRow("three wrong") << QStringList{"bad", "worse", "worst"} << 3 << false;
+}
+
+// An encrypted ZIP is tested with the password the prompt gives, as it is extracted; a prompt after a wrong answer
+// says so; without a password the entries are reported as not tested, not as damaged.
+void TstOperations::testAsksForPasswords()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(int, asked);
+    QFETCH(bool, tested);
+    qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+    QStringList prompts;
+    MainMdl::SetInputDialogHook([&](const QString&, const QString& prompt, bool, const QString&) -> std::optional<QString> {
+        const QString answer = answers.value(prompts.size(), "<cancel>");
+        prompts << prompt;
+        return answer == "<cancel>" ? std::nullopt : std::optional<QString>(answer);
+    });
+    const QString block = ClassMdl::TestArchiveReport(QStringLiteral(BRSK_FIXTURES_DIR "/zip/zipcrypto.zip"), 0, ArcTypeZip);
+    QCOMPARE(prompts.size(), asked);
+    for (int i = 0; i < prompts.size(); ++i)
+        QCOMPARE(prompts[i].startsWith(QStringLiteral("パスワードが違います。\n")), i > 0);
+    QVERIFY2(!block.contains(QStringLiteral("異常があります")), qPrintable(block));
+    if (tested) {
+        QCOMPARE(ClassMdl::GetLastTestError(), 0);
+        QVERIFY2(block.contains(QStringLiteral("2 個のファイルを検査しました。異常はありません。")), qPrintable(block));
+    } else {
+        QVERIFY(ClassMdl::GetLastTestError() != 0);   // not passed as sound either
+        QVERIFY2(block.contains(QStringLiteral("2 個のファイルはパスワードがないため検査していません。")), qPrintable(block));
+    }
+}
+
+void TstOperations::aceTestWithoutPassword()
+{
+    FakeArchivers fake;
+    const QString path = dir_.path() + "/locked-cancelled.ace";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    fake.archiveAdd("x.txt", 0, 0, 131, 131);
+    fake.archiveAdd("y.txt", 0, 0, 0);
+    MainMdl::SetInputDialogHook([&](const QString&, const QString&, bool, const QString&) -> std::optional<QString> {
+        return std::nullopt;
+    });
+    const QString block = ClassMdl::TestArchiveReport(path, 0, ArcTypeAce);
+    QVERIFY(ClassMdl::GetLastTestError() != 0);
+    QVERIFY2(block.contains("0\t:ErrorFiles"), qPrintable(block));   // no damage counted
+    QVERIFY2(block.contains(QStringLiteral("1\t:パスワードがないため検査していません")), qPrintable(block));
 }
 
 void TstOperations::extractWhole_data()

@@ -295,14 +295,18 @@ void ClsArcCmd::TestAce(const QString& strPassWord)
     const QByteArray here = currentFolder();
     int64_t total = 0;
     int64_t good = 0;
+    int64_t locked = 0;   // encrypted entries that no password opened: not tested, which is no damage
     bool closeFailed = false;
     {
         CaptionGuard caption(hWnd_);
         int read = 0;
         while ((read = archive.readHeader()) == 0) {
             caption.show(FieldText(archive.header().EntryName));
-            if (api.processFile(archive.handle(), ACE_TEST, here.constData()) == 0)
+            const int result = api.processFile(archive.handle(), ACE_TEST, here.constData());
+            if (result == 0)
                 ++good;
+            else if (result == ACE_PASSWORD_NEEDED || result == 0x800A)
+                ++locked;
             ++total;
         }
         // A header that cannot be read before the archive's end: the rest is untested, the archive fails.
@@ -315,6 +319,9 @@ void ClsArcCmd::TestAce(const QString& strPassWord)
     errorNumber_ = static_cast<int32_t>(total - good);
     resultBuffer_ = QStringLiteral("Examining from ") + fileName_ + QStringLiteral("\r\n") + QString::number(total)
         + QStringLiteral("\t:The Total Number in File\r\n") + QString::number(good)
-        + QStringLiteral("\t:No ErrorFiles\r\n") + QString::number(total - good)
+        + QStringLiteral("\t:No ErrorFiles\r\n") + QString::number(total - good - locked)
         + QStringLiteral("\t:ErrorFiles   Exsample:CRCError, HeaderBroken, Encrypted...");
+    if (locked > 0)
+        resultBuffer_ += QStringLiteral("\r\n") + QString::number(locked)
+            + QStringLiteral("\t:パスワードがないため検査していません");
 }

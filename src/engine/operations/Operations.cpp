@@ -33,6 +33,28 @@ QString unixToCrLf(QString text)
 
 bool makesNoFolder(int32_t type) { return type == 0 || type == 20 || type == 200; }
 
+// The password prompt registered with a library for one command run, when the type's library takes one.
+class PromptForRun {
+public:
+    PromptForRun(intptr_t hWnd, int32_t type)
+        : hWnd_(hWnd), owner_(type == ArcTypeZip ? 2 : type == ArcTypeArj ? 6 : 0)
+    {
+        if (owner_)
+            CallBackProcMdl::SetDllPasswordPrompt(hWnd_, owner_);
+    }
+    ~PromptForRun()
+    {
+        if (owner_)
+            CallBackProcMdl::KillDllOwnerWindow(hWnd_, owner_);
+    }
+    PromptForRun(const PromptForRun&) = delete;
+    PromptForRun& operator=(const PromptForRun&) = delete;
+
+private:
+    intptr_t hWnd_;
+    int32_t owner_;
+};
+
 struct OwnedCommand {
     int32_t owner;           // owner-window number for the progress callback, 0 for none
     const char* fixed;       // the dropped-files mode's fixed command
@@ -69,9 +91,10 @@ const QString kPasswordPrompt = QStringLiteral("パスワードを入力して�
 
 }
 
-QString AskArchivePassword()
+QString AskArchivePassword(bool wrongBefore)
 {
-    return MainMdl::ShowInputDialog(kPasswordTitle, kPasswordPrompt, true, QString());
+    const QString prompt = wrongBefore ? QStringLiteral("パスワードが違います。\n") + kPasswordPrompt : kPasswordPrompt;
+    return MainMdl::ShowInputDialog(kPasswordTitle, prompt, true, QString());
 }
 
 int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type,
@@ -182,6 +205,8 @@ QString TestArchiveReport(const QString& file, intptr_t hWnd, int32_t type)
     cmd.strFileName(file);
     cmd.strOutPut(QString());
     cmd.TargethWnd(hWnd);
+    // Encrypted entries are tested with the password typed, as they are extracted with it.
+    const PromptForRun prompt(hWnd, type);
     switch (type) {
     case ArcTypeLzh: cmd.TestUnlha(); break;
     case ArcTypeZip: cmd.TestUnZip(); break;
@@ -251,18 +276,7 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
     cmd.strWildCard(wildcard);
     cmd.TargethWnd(hWnd);
     // Encrypted entries ask for their password here too; no progress is shown for chosen entries.
-    const int32_t promptOwner = type == ArcTypeZip ? 2 : type == ArcTypeArj ? 6 : 0;
-    if (promptOwner)
-        CallBackProcMdl::SetDllPasswordPrompt(hWnd, promptOwner);
-    struct Release {
-        intptr_t hWnd;
-        int32_t owner;
-        ~Release()
-        {
-            if (owner)
-                CallBackProcMdl::KillDllOwnerWindow(hWnd, owner);
-        }
-    } release{hWnd, promptOwner};
+    const PromptForRun prompt(hWnd, type);
     switch (type) {
     case ArcTypeLzh: cmd.strCommand(QStringLiteral("e -a1 -x0 -m1 -u0")); cmd.CommandUnlha(); break;
     case ArcTypeZip: cmd.strCommand(QStringLiteral("-x -j -o")); cmd.CommandUnZip(); break;
