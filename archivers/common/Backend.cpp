@@ -530,7 +530,9 @@ int Job::test()
         }
     }
     char buf[160];
-    if (failed == 0)
+    if (failed == 0 && tested == 0 && locked > 0)
+        buf[0] = '\0';   // nothing was tested: the line below says why
+    else if (failed == 0)
         std::snprintf(buf, sizeof buf, "%u 個のファイルを検査しました。異常はありません。\n", tested);
     else
         std::snprintf(buf, sizeof buf, "%u 個のファイルを検査しました。%u 個に異常があります。\n", tested, failed);

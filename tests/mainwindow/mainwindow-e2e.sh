@@ -2,7 +2,9 @@
 # The real program in its window, as a user works with it, under a private X server with a window manager
 # (openbox): an LZH and a ZIP archive selected in the file list with the mouse, the extract button pressed, the
 # confirmation answered; then two entries selected in the contents list and extracted from its context menu.
-# The extracted files are compared byte for byte with their sources.
+# The extracted files are compared byte for byte with their sources. Then what a failure shows: a RAR archive
+# cut short is extracted (one summary box names it), and an encrypted ZIP is tested with the password typed
+# into the prompt, and once with the prompt cancelled (its entries are not tested, not damaged).
 # Usage: mainwindow-e2e.sh <program> <geometry tool> <fixtures folder> <archivers folder>
 set -euo pipefail
 program=$1 geometry=$2 fixtures=$3 archivers=$4
@@ -36,11 +38,13 @@ in="$work/in" out="$work/out/"
 mkdir -p "$in" "$out" "$XDG_CONFIG_HOME/Brosskandelar"
 cp "$fixtures/lzh/level1.lzh" "$in/a.lzh"
 cp "$fixtures/zip/deflate.zip" "$in/b.zip"
+head -c -100 "$fixtures/rar/plain5.rar" > "$in/c.rar"   # cut inside its last entry's data
+cp "$fixtures/zip/zipcrypto.zip" "$in/d.zip"             # password "secret"
 # Output to the destination box, one folder per archive; the window opens in the folder of the archives.
 printf '[Main]\nOption=0\nMakeDir=1\nKillFile=0\nComboTxt=%s\nLastDir=%s\n[ExtractPath]\nExtDir0=%s\n' \
   "$out" "$in" "$out" > "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini"
 
-"$geometry" "$in" a.lzh a.lzh b.zip > "$work/geometry" 2>"$work/geometry.log" \
+"$geometry" "$in" a.lzh a.lzh b.zip c.rar d.zip > "$work/geometry" 2>"$work/geometry.log" \
   || fail "no geometry: $(cat "$work/geometry.log")"
 at() {  # at <what>: the x and y of a place the geometry tool reported
   local line
@@ -85,6 +89,28 @@ answer_box() {  # answer_box <key>: the next message box ("Brosskandelar") answe
   [ -n "$box" ] || fail "no message box came"
   xdotool windowactivate --sync "$box" key --clearmodifiers "$1"
 }
+box_text() {  # box_text <window name>: the text of the visible window of that name, copied as a user would
+  local box=
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no window $1 came"
+  printf '' | xclip -selection clipboard >/dev/null 2>&1
+  xdotool windowactivate --sync "$box" key --clearmodifiers "$2"
+  for _ in $(seq 50); do
+    xclip -o -selection clipboard 2>/dev/null | grep -q . && break
+    sleep 0.1
+  done
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+no_box() {  # no_box: no message box is shown (a run that fully succeeded says nothing)
+  sleep 1
+  if xdotool search --onlyvisible --name '^Brosskandelar$' >/dev/null 2>&1; then
+    echo "a box was shown after a run that succeeded"; status=1
+  fi
+}
 wait_for() {  # wait_for <file>...: until every file is there and the progress window is gone
   for _ in $(seq 200); do
     local all=1
@@ -110,6 +136,7 @@ wait_for "${out}a/hello.txt" "${out}a/sub/numbers.txt" "${out}a/予定表/ソフ
   "${out}b/sub/numbers.txt" "${out}b/日本語/ファイル.txt"
 for f in hello.txt sub/numbers.txt 予定表/ソフト.txt; do same "${out}a/$f" "$fixtures/lzh/src/$f"; done
 for f in hello.txt sub/numbers.txt 日本語/ファイル.txt; do same "${out}b/$f" "$fixtures/zip/src/$f"; done
+no_box
 rm -rf "${out:?}"/*
 
 # 2. The LZH archive alone, two of its entries selected, "単解凍(&S)" from the contents list's menu.
@@ -123,6 +150,50 @@ wait_for "${out}a/hello.txt" "${out}a/numbers.txt"
 same "${out}a/hello.txt" "$fixtures/lzh/src/hello.txt"
 same "${out}a/numbers.txt" "$fixtures/lzh/src/sub/numbers.txt"
 [ -e "${out}a/ソフト.txt" ] && { echo "an entry that was not selected was extracted"; status=1; }
+
+# 3. The cut RAR archive: its listing says it stops at the damage; its extraction ends in the one summary box
+#    that names it with its reason (before, it passed for a success).
+click file:c.rar
+summary=$(box_text Brosskandelar ctrl+c)
+echo "$summary" | grep -q "書庫が壊れているため" || { echo "the cut listing said nothing: $summary"; status=1; }
+xdotool key --clearmodifiers Return
+click button:5
+summary=$(box_text Brosskandelar ctrl+c)
+echo "$summary" | grep -q "展開できなかったファイルがあります。" || { echo "no failure summary: $summary"; status=1; }
+echo "$summary" | grep -q "c.rar : " || { echo "the summary does not name c.rar: $summary"; status=1; }
+xdotool key --clearmodifiers Return
+rm -rf "${out:?}"/*
+
+# 4. The encrypted ZIP tested: the prompt asks, the typed password tests both entries sound; cancelled, they are
+#    reported as not tested for want of a password, and nothing counts as damaged.
+click file:d.zip
+listed 2
+for typed in secret ""; do
+  click button:7
+  prompt=
+  for _ in $(seq 100); do
+    prompt=$(xdotool search --onlyvisible --name '^パスワード入力$' 2>/dev/null | head -n1 || true)
+    [ -n "$prompt" ] && break
+    sleep 0.1
+  done
+  [ -n "$prompt" ] || { echo "the test asked no password"; status=1; break; }
+  if [ -n "$typed" ]; then
+    xdotool windowactivate --sync "$prompt" type --delay 20 "$typed"
+    xdotool key --clearmodifiers Return
+  else
+    xdotool windowactivate --sync "$prompt" key --clearmodifiers Escape
+  fi
+  result=$(box_text 結果 alt+c)
+  if [ -n "$typed" ]; then
+    echo "$result" | grep -q "2 個のファイルを検査しました。異常はありません。" || { echo "not tested sound: $result"; status=1; }
+  else
+    echo "$result" | grep -q "2 個のファイルはパスワードがないため検査していません。" \
+      || { echo "cancelled prompt not reported: $result"; status=1; }
+    echo "$result" | grep -q "異常があります" && { echo "an intact archive counted as damaged: $result"; status=1; }
+  fi
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 50); do xdotool search --onlyvisible --name '^結果$' >/dev/null 2>&1 || break; sleep 0.1; done
+done
 
 kill -TERM "$apid" 2>/dev/null || true
 for _ in $(seq 100); do kill -0 "$apid" 2>/dev/null || break; sleep 0.1; done
