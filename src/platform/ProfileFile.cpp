@@ -175,6 +175,8 @@ void CheckWritable(const QString& section, const QString& key, const QString& va
     if (trimmedKey.isEmpty()) throw std::invalid_argument("profile key name is empty");
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         throw std::invalid_argument("profile text holds a line break");
+    if (value.toUtf8().size() > kProfileValueMaxBytes)
+        throw std::invalid_argument("profile value is too long to read back whole");
     if (section.contains(u']')) throw std::invalid_argument("profile section name holds ']'");
     if (key.contains(u'=') || trimmedKey.startsWith(u'['))
         throw std::invalid_argument("profile key name holds '=' or starts with '['");
@@ -207,7 +209,7 @@ void SetValue(Profile& profile, const QString& sectionName, const QString& keyNa
 }  // namespace
 
 QString ReadProfileString(const QString& filePath, const QString& section, const QString& key,
-                          const QString& defaultValue, int bufferChars)
+                          const QString& defaultValue)
 {
     QByteArray data;
     if (!ReadWholeFile(filePath, data)) return defaultValue;
@@ -216,7 +218,7 @@ QString ReadProfileString(const QString& filePath, const QString& section, const
     if (header < 0) return defaultValue;
     const qsizetype at = FindKey(profile, header, key.trimmed());
     if (at < 0) return defaultValue;
-    return QString::fromUtf8(CutUtf8(StoredValueText(profile.lines[size_t(at)].value), bufferChars - 1));
+    return QString::fromUtf8(CutUtf8(StoredValueText(profile.lines[size_t(at)].value), kProfileValueMaxBytes));
 }
 
 void CheckProfileWrite(const ProfileWrite& write)

@@ -6,9 +6,15 @@
 #include "platform/WindowHandle.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QMutex>
+#include <QSortFilterProxyModel>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -50,21 +56,77 @@ QWidget* OwnerWidget(intptr_t owner)
     return WindowFromHandle(owner);
 }
 
+// Qt takes a start folder that does not exist as a file name to type in; the home folder is the sound place then.
+QString ExistingStartFolder(const QString& folder)
+{
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+bool IsProgramPattern(const QString& pattern)
+{
+    return pattern.compare(u"*.exe", Qt::CaseInsensitive) == 0 || pattern.compare(u"*.com", Qt::CaseInsensitive) == 0;
+}
+
+// The description and pattern parts of filter pairs, without the closing empty ones.
+QStringList PairParts(const QString& pairs)
+{
+    QStringList parts = pairs.split(QChar(0));
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+// Hides the files we may not run while the program filter is the chosen one; folders stay to walk through.
+class ProgramsOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setActive(bool active)
+    {
+        active_ = active;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!active_ || !files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool active_ = false;
+};
+
 QString PickFile(DialogRequest::Kind kind, intptr_t owner, const QString& filterPairs, const QString& startFolder,
                  const QString& title)
 {
     DialogRequest request = Request(kind, owner, title);
     request.filters = FiltersFromPairs(filterPairs);
     request.selectedFilter = request.filters.isEmpty() ? -1 : 0;   // the first pair is preselected
-    request.startFolder = startFolder;
+    request.programFilter = ProgramFilterIndex(filterPairs);
+    request.startFolder = ExistingStartFolder(startFolder);
     bool answered = false;
     const QString answer = Hooked(request, &answered);
     if (answered || !CanShow())
         return answer;
-    QFileDialog dialog(OwnerWidget(owner), title, startFolder);
+    QFileDialog dialog(OwnerWidget(owner), title, request.startFolder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);   // a native dialog would not take the programs filter
     dialog.setNameFilters(request.filters);
     if (!request.filters.isEmpty())
         dialog.selectNameFilter(request.filters.first());
+    if (request.programFilter >= 0) {
+        auto* programs = new ProgramsOnly(&dialog);
+        dialog.setProxyModel(programs);
+        const QString programFilter = request.filters.value(request.programFilter);
+        programs->setActive(request.programFilter == 0);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, programs,
+                         [programs, programFilter](const QString& chosen) {
+                             programs->setActive(chosen == programFilter);
+                         });
+    }
     if (kind == DialogRequest::OpenFile) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);   // the file and its folder must exist
@@ -87,22 +149,31 @@ void SetDialogHook(DialogHook h)
 
 QStringList FiltersFromPairs(const QString& pairs)
 {
-    QStringList parts = pairs.split(QChar(0));
-    while (!parts.isEmpty() && parts.last().isEmpty())
-        parts.removeLast();
+    const QStringList parts = PairParts(pairs);
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
         for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
             const QString t = p.trimmed();
-            const bool any = t == u"*.*" || t.compare(u"*.exe", Qt::CaseInsensitive) == 0
-                             || t.compare(u"*.com", Qt::CaseInsensitive) == 0;
+            const bool any = t == u"*.*" || IsProgramPattern(t);
             if (!patterns.contains(any ? QStringLiteral("*") : t))
                 patterns << (any ? QStringLiteral("*") : t);
         }
         filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
     }
     return filters;
+}
+
+int ProgramFilterIndex(const QString& pairs)
+{
+    const QStringList parts = PairParts(pairs);
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        const auto program = [](const QString& p) { return IsProgramPattern(p.trimmed()); };
+        if (!patterns.isEmpty() && std::all_of(patterns.begin(), patterns.end(), program))
+            return int(i / 2);
+    }
+    return -1;
 }
 
 QString PickFolder(intptr_t owner, const QString& title)

@@ -18,7 +18,8 @@ struct DialogRequest {
     QString text;              // Confirm: the question; Report: the report
     QStringList filters;       // OpenFile/SaveFile: Qt filters ("説明 (*.lzh *.lha)")
     int selectedFilter = -1;   // index of the preselected filter
-    QString startFolder;
+    int programFilter = -1;    // index of the filter that lists only the files we may run, -1 for none
+    QString startFolder;       // the folder asked for when it exists, else the home folder
     QString path;              // OpenWith/Properties: the file
 };
 
@@ -32,6 +33,8 @@ void SetDialogHook(DialogHook hook);
 // as Qt filters; a pattern list separated by ";" becomes one separated by blanks. "*.*" and the program
 // patterns "*.exe"/"*.com" become "*": a name needs no dot here, and any file may be a program.
 QStringList FiltersFromPairs(const QString& pairs);
+// The index of the first pair whose patterns are all program patterns ("*.exe", "*.com"), -1 when none is.
+int ProgramFilterIndex(const QString& pairs);
 
 QString PickFolder(intptr_t owner, const QString& title);   // the folder with a trailing "/", "" on cancel
 QString PickOpenFile(intptr_t owner, const QString& filterPairs, const QString& startFolder, const QString& title);

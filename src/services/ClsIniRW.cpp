@@ -10,7 +10,7 @@ QString ClsIniRW::GetIniPath()
 
 QString ClsIniRW::ReadINIData(const QString& Section, const QString& EntryName) const
 {
-    return platform::ReadProfileString(GetIniPath(), Section, EntryName, QString(), platform::kProfileBufferChars);
+    return platform::ReadProfileString(GetIniPath(), Section, EntryName, QString());
 }
 
 int32_t ClsIniRW::WriteINIData(const QString& Section, const QString& EntryName, const QString& Value) const

@@ -12,7 +12,7 @@
 // Shows nothing and catches nothing.
 class ClsIniRW {
 public:
-    // The stored value, at most 254 bytes; "" when the file, section or key is absent.
+    // The stored value, at most platform::kProfileValueMaxBytes bytes; "" when the file, section or key is absent.
     QString ReadINIData(const QString& Section, const QString& EntryName) const;
 
     // Non-zero when the value was stored, 0 when the file could not be written. Throws std::invalid_argument

@@ -1,5 +1,6 @@
 #include "settings/frmSetting.h"
 
+#include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +55,19 @@ QStringList DroppedFiles(const QMimeData* data)
     return files;
 }
 
+// Only characters typed as text reach the key filters. Backspace is one of them, as the filters let it through.
+// A pick list takes no text, so Space keeps opening it.
+bool IsTypedCharacter(const QKeyEvent& key, bool pickList)
+{
+    const QString text = key.text();
+    if (text.isEmpty() || key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QChar c = text.at(0);
+    if (c == u'\b')
+        return true;
+    return c.isPrint() && !(pickList && c == u' ');
+}
+
 }  // namespace
 
 frmSetting::frmSetting(QWidget* owner)
@@ -64,6 +78,18 @@ frmSetting::frmSetting(QWidget* owner)
     MakeOptionGroups();
     ConnectEvents();
     Form_Load();
+    SizeForLargestTab();
+}
+
+// Each panel asks for the room of the largest, so that showing another tab never makes the dialog grow.
+void frmSetting::SizeForLargestTab()
+{
+    const int panels[] = {0, 10, 3, 14, 16, 23};
+    QSize largest;
+    for (int panel : panels)
+        largest = largest.expandedTo(fram[size_t(panel)]->sizeHint());
+    for (int panel : panels)
+        fram[size_t(panel)]->setMinimumSize(largest);
 }
 
 void frmSetting::ShowModal(QWidget* owner)
@@ -290,6 +316,8 @@ void frmSetting::BuildExamTab()
     MakeOption(30, QStringLiteral("エラーが出たファイルのみ表示"), fram[15]);
     MakeOption(29, QStringLiteral("ファイルに出力する"), fram[15]);
     Add(fram[15], Row(fram[15], {txt[5], Cmd[8]}));
+    txt[5]->setToolTip(QStringLiteral("空欄のときは、プログラムのフォルダに出力します。"
+                                      "そこに書き込めないとき (インストールした場合) は、ドキュメントフォルダに出力します。"));
     static_cast<QVBoxLayout*>(panel->layout())->addStretch(1);
 }
 
@@ -365,16 +393,19 @@ void frmSetting::ConnectEvents()
         connect(Cmd[size_t(i)], &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
     for (int i = 0; i < int(Lst.size()); ++i)
         connect(Lst[size_t(i)], &QListWidget::itemClicked, this, [this, i] { Lst_Click(i); });
+    // The tooltip names the current destination however it became current: keys, removal, loading.
+    connect(Lst[0], &QListWidget::currentItemChanged, this, [this] { Lst_Click(0); });
+    connect(Lst[0]->model(), &QAbstractItemModel::rowsRemoved, this, [this] { Lst_Click(0); });
 }
 
 bool frmSetting::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.isEmpty())
-            return QDialog::eventFilter(watched, event);   // not a character: no key-press event
-        int keyAscii = text.at(0).unicode();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsTypedCharacter(*key, watched == Combo1))
+            return QDialog::eventFilter(watched, event);   // Tab, Return, Escape, Delete, Ctrl keys keep their use
+        int keyAscii = key->text().at(0).unicode();
         if (watched == Combo1) {
             Combo1_KeyPress(keyAscii);
         } else {

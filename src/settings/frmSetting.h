@@ -71,6 +71,7 @@ protected:
 
 private:
     void BuildControls();
+    void SizeForLargestTab();
     void BuildGeneralTab();
     void BuildSecondTab();
     void BuildListTab();

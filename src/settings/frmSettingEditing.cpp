@@ -172,6 +172,6 @@ void frmSetting::Lst_Click(int index)
 {
     if (index != 0)
         return;
-    if (const QListWidgetItem* current = Lst[0]->currentItem())
-        Lst[0]->setToolTip(current->text());
+    const QListWidgetItem* current = Lst[0]->currentItem();
+    Lst[0]->setToolTip(current ? current->text() : QString());   // none left: no name of one that is gone
 }

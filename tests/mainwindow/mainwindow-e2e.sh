@@ -9,30 +9,19 @@
 set -euo pipefail
 program=$1 geometry=$2 fixtures=$3 archivers=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-mw-e2e.XXXXXX")
-xpid= wmpid= apid=
+# shellcheck source=../e2e-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e-display.sh"
+apid=
 cleanup() {
   [ -n "$apid" ] && kill "$apid" 2>/dev/null || true
-  [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null || true
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  e2e_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "$*"; [ -f "$work/app.log" ] && cat "$work/app.log"; exit 1; }
 
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do
-  display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "${display:-}" ] || fail "Xvfb did not start"
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb BRSK_ARCHIVER_PATH=$archivers
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wmpid=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+e2e_display_start "$work" 1280x1024 || fail "no display with a window manager"
+export BRSK_ARCHIVER_PATH=$archivers
 
 in="$work/in" out="$work/out/"
 mkdir -p "$in" "$out" "$XDG_CONFIG_HOME/Brosskandelar"

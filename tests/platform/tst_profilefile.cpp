@@ -67,13 +67,13 @@ private slots:
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[S]\nk=v\n") << "S" << "k" << "v";
         QTest::newRow("no final line end") << QByteArray("[S]\nk=v") << "S" << "k" << "v";
         QTest::newRow("japanese") << QString("[S]\nk=解凍先\n").toUtf8() << "S" << "k" << "解凍先";
-        QTest::newRow("300 bytes cut to 254") << "[S]\nk=" + QByteArray(300, 'x') + "\n" << "S" << "k"
-                                              << QString(254, u'x');
-        QTest::newRow("254 bytes whole") << "[S]\nk=" + QByteArray(254, 'y') + "\n" << "S" << "k"
-                                         << QString(254, u'y');
-        // 85 three-byte characters are 255 bytes: the cut keeps whole characters only (84 = 252 bytes).
-        QTest::newRow("cut never splits a character") << "[S]\nk=" + QString(85, u'あ').toUtf8() + "\n" << "S"
-                                                      << "k" << QString(84, u'あ');
+        QTest::newRow("4096 bytes whole") << "[S]\nk=" + QByteArray(4096, 'y') + "\n" << "S" << "k"
+                                          << QString(4096, u'y');
+        QTest::newRow("longer cut to 4096") << "[S]\nk=" + QByteArray(5000, 'x') + "\n" << "S" << "k"
+                                            << QString(4096, u'x');
+        // 1366 three-byte characters are 4098 bytes: the cut keeps whole characters only (1365 = 4095 bytes).
+        QTest::newRow("cut never splits a character") << "[S]\nk=" + QString(1366, u'あ').toUtf8() + "\n" << "S"
+                                                      << "k" << QString(1365, u'あ');
     }
 
     void reads()
@@ -90,6 +90,36 @@ private slots:
     {
         QCOMPARE(ReadProfileString(path_, "S", "k", "dflt"), QStringLiteral("dflt"));
         QCOMPARE(ReadProfileString(dir_.path(), "S", "k", "dflt"), QStringLiteral("dflt"));   // a folder
+    }
+
+    // Long paths with Japanese names come back byte for byte; one that would not fit is refused, not cut.
+    void longValuesRoundTrip_data()
+    {
+        QTest::addColumn<int>("bytes");
+        for (int n : {100, 300, 4000, 4096})
+            QTest::newRow(qPrintable(QStringLiteral("%1 bytes").arg(n))) << n;
+    }
+    void longValuesRoundTrip()
+    {
+        QFETCH(int, bytes);
+        QByteArray value = "/home/u/";
+        while (value.size() + 22 <= bytes)
+            value += QStringLiteral("日本語のとても/").toUtf8();   // 22 bytes, a character cut would show
+        value += QByteArray(bytes - value.size(), 'p');
+        QCOMPARE(value.size(), bytes);
+        QVERIFY(WriteProfileString(path_, "ExtractPath", "ExtDir0", QString::fromUtf8(value)));
+        QVERIFY(WriteProfileString(path_, "ExtractPath", "ExtDir1", "/b/"));
+        QCOMPARE(ReadProfileString(path_, "ExtractPath", "ExtDir0", "?").toUtf8(), value);
+        QCOMPARE(ReadFile(path_), "[ExtractPath]\nExtDir0=" + value + "\nExtDir1=/b/\n");
+    }
+    void tooLongValueIsRefused()
+    {
+        WriteFile(path_, "[S]\nk=old\n");
+        const QString tooLong = QString(1365, u'あ') + QStringLiteral("ab");   // 4097 bytes
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, WriteProfileString(path_, "S", "k", tooLong));
+        const ProfileWrite batch[] = {{"S", "j", "1"}, {"S", "k", tooLong}};
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, WriteProfileStrings(path_, batch));
+        QCOMPARE(ReadFile(path_), QByteArray("[S]\nk=old\n"));
     }
 
     void writes_data()

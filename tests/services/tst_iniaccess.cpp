@@ -93,10 +93,18 @@ private slots:
         QCOMPARE(ReadIniLong("Main", "ComboTxt"), 0);
     }
 
-    void longValueReadsCut()
+    // A long Japanese path reads back whole; one past the longest path is refused with the write box, and the
+    // stored value stays as it was rather than being cut.
+    void longValuesWholeOrRefused()
     {
-        QVERIFY(WriteIniString("Main", "LastDir", QString(300, u'd')));
-        QCOMPARE(ReadIniString("Main", "LastDir"), QString(254, u'd'));
+        const QString path = QStringLiteral("/home/u/") + QString(110, u'日') + u'/';   // 339 bytes
+        QVERIFY(WriteIniString("Main", "LastDir", path));
+        QCOMPARE(ReadIniString("Main", "LastDir"), path);
+        platform::MessageBoxRecorder boxes;
+        QCOMPARE(WriteIniString("Main", "LastDir", QString(4097, u'd')), false);
+        QCOMPARE(boxes.calls.size(), size_t(1));
+        QCOMPARE(boxes.calls[0].text, QStringLiteral("エラー:INIWrite , セクション:Mainエントリーネーム:LastDir"));
+        QCOMPARE(ReadIniString("Main", "LastDir"), path);
     }
 
     // A value the file cannot hold raises inside the write: the box names section and key, not the value.

@@ -9,10 +9,15 @@
 
 #include "TestFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +77,10 @@ private slots:
     }
     void init()
     {
+        platform::SetDialogHook([this](const DialogRequest& r) {   // again, after a test that shows the real one
+            asked << r;
+            return answer;
+        });
         launched.clear();
         asked.clear();
         answer.clear();
@@ -303,25 +312,79 @@ private slots:
     {
         QTest::addColumn<QString>("pairs");
         QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<int>("programFilter");
         const QChar nul(0);
         QTest::newRow("pictures") << QString("イメージファイル" + QString(nul) + "*.bmp;*.jpg" + nul)
-                                  << QStringList{"イメージファイル (*.bmp *.jpg)"};
+                                  << QStringList{"イメージファイル (*.bmp *.jpg)"} << -1;
         QTest::newRow("programs") << QString("実行ファイル" + QString(nul) + "*.exe;*.com" + nul + "全てのファイル" + nul
                                              + "*.*" + nul + nul)
-                                  << QStringList{"実行ファイル (*)", "全てのファイル (*)"};
+                                  << QStringList{"実行ファイル (*)", "全てのファイル (*)"} << 0;
+        QTest::newRow("programs second") << QString("書庫" + QString(nul) + "*.lzh;*.exe" + nul + "実行ファイル" + nul
+                                                    + "*.EXE" + nul)
+                                         << QStringList{"書庫 (*.lzh *)", "実行ファイル (*)"} << 1;
     }
     void browseForFile()
     {
         QFETCH(QString, pairs);
         answer = "/home/u/pic.jpg";
-        QCOMPARE(ClassMdl::BrowseForFile(0, pairs, "/home/u", "イメージファイルの選択"), answer);
+        QCOMPARE(ClassMdl::BrowseForFile(0, pairs, tmp.path(), "イメージファイルの選択"), answer);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].kind, DialogRequest::OpenFile);
         QTEST(asked[0].filters, "filters");
         QCOMPARE(asked[0].selectedFilter, 0);
-        QCOMPARE(asked[0].startFolder, QStringLiteral("/home/u"));
+        QTEST(asked[0].programFilter, "programFilter");
+        QCOMPARE(asked[0].startFolder, tmp.path());
         answer.clear();
-        QCOMPARE(ClassMdl::BrowseForFile(0, pairs, "/home/u", "t"), QString());
+        // A start folder that is not there (no Documents folder yet) starts in the home folder.
+        QCOMPARE(ClassMdl::BrowseForFile(0, pairs, tmp.path() + "/Documents", "t"), QString());
+        QCOMPARE(asked[1].startFolder, QDir::homePath());
+    }
+
+    // The real dialog: the program filter lists folders and the files we may run, the next filter every file; a
+    // missing start folder opens the home folder with nothing typed in the name box.
+    void openDialogListsProgramsFirst()
+    {
+        platform::SetDialogHook({});
+        const QString folder = tmp.path() + "/picker";
+        QDir().mkpath(folder + "/sub");
+        WriteFile(folder + "/notes.exe", "x");
+        WriteFile(folder + "/run", "#!/bin/sh\n");
+        QFile::setPermissions(folder + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QChar nul(0);
+        const QString pairs = "実行ファイル" + QString(nul) + "*.exe;*.com" + nul + "全てのファイル" + nul + "*.*" + nul;
+        QStringList shown[2];
+        QString nameTyped = "?", startedIn;
+        // Runs inside the dialog's own loop; what it finds is checked once the dialog is closed.
+        auto inspect = [&](bool listing) {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (listing) {
+                auto* view = dialog->findChild<QListView*>("listView");
+                QAbstractItemModel* model = view->model();
+                for (int filter = 0; filter < 2; ++filter) {
+                    dialog->selectNameFilter(dialog->nameFilters()[filter]);
+                    emit dialog->filterSelected(dialog->nameFilters()[filter]);
+                    QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= 2; });
+                    QTest::qWait(50);   // the model fills in batches
+                    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                        shown[filter] << model->index(r, 0, view->rootIndex()).data().toString();
+                    shown[filter].sort();
+                }
+            } else {
+                nameTyped = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+                startedIn = dialog->directory().absolutePath();
+            }
+            dialog->reject();
+        };
+        QTimer::singleShot(0, [&] { inspect(true); });
+        QCOMPARE(platform::PickOpenFile(0, pairs, folder, "実行ファイルの選択"), QString());
+        QCOMPARE(shown[0], (QStringList{"run", "sub"}));
+        QCOMPARE(shown[1], (QStringList{"notes.exe", "run", "sub"}));
+        QTimer::singleShot(0, [&] { inspect(false); });
+        QCOMPARE(platform::PickOpenFile(0, pairs, tmp.path() + "/Documents", "t"), QString());
+        QCOMPARE(nameTyped, QString());
+        QCOMPARE(startedIn, QDir::homePath());
     }
 
     void searchOpensFolderAndChecksOwnerText()

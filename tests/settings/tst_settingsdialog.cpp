@@ -11,6 +11,7 @@
 #include "settings/frmSetting.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -45,10 +46,14 @@ private slots:
     void cancelAfterEditsChangesNothing();
     void unreadablePictureKeepsTheDialogOpen();
     void digitFilters();
+    void digitBoxesKeepEveryOtherKey_data();
+    void digitBoxesKeepEveryOtherKey();
     void drops_data();
     void drops();
     void dropEventsReachOnlyTheListsAndTheLogoBox();
     void pickersAndRemoval();
+    void tooltipFollowsTheCurrentDestination();
+    void sizedOnceForTheLargestTab();
 
 private:
     QTemporaryDir tmp_;
@@ -271,6 +276,9 @@ void TestSettingsDialog::storedValuesShowAndComeBack_data()
     QTest::newRow("BufSFXSize 2") << "[Gene_01]\nBufSFXSize=2\n" << "Gene_01" << "BufSFXSize" << 99 << "2";
     QTest::newRow("text kept as given")
         << "[Gene_02]\nUserDropPath=~/$HOME/a b;*/\n" << "Gene_02" << "UserDropPath" << 99 << "~/$HOME/a b;*/";
+    const QString longPath = QStringLiteral("/home/u/") + QString(110, u'日') + u'/';   // 339 bytes
+    QTest::newRow("long Japanese destination whole")
+        << "[ExtractPath]\nExtDir0=" + longPath + "\n" << "ExtractPath" << "ExtDir0" << 99 << longPath;
     QTest::newRow("list gap closes")
         << "[ExtractPath]\nExtDir0= \nExtDir5=/x/\n" << "ExtractPath" << "ExtDir0" << 99 << "/x/";
 }
@@ -425,6 +433,61 @@ void TestSettingsDialog::digitFilters()
     QCOMPARE(key, 8);
 }
 
+void TestSettingsDialog::digitBoxesKeepEveryOtherKey_data()
+{
+    QTest::addColumn<QString>("box");      // "txt2" (buffer size, holding "123", caret at the start) or "Combo1" ("32")
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("outcome");  // "focus left", "accepted", "rejected", "selected", or the box's text
+    const int none = Qt::NoModifier;
+    for (const QString box : {"txt2", "Combo1"}) {
+        const bool text = box == u"txt2";
+        auto row = [&](const char* name) { return &QTest::newRow(qPrintable(box + u' ' + QLatin1String(name))); };
+        *row("Tab") << box << int(Qt::Key_Tab) << none << "focus left";
+        *row("Shift+Tab") << box << int(Qt::Key_Tab) << int(Qt::ShiftModifier) << "focus left";
+        *row("Return") << box << int(Qt::Key_Return) << none << "accepted";
+        *row("Escape") << box << int(Qt::Key_Escape) << none << "rejected";
+        *row("a") << box << int(Qt::Key_A) << none << (text ? "123" : "32");
+        if (text) {
+            *row("Delete") << box << int(Qt::Key_Delete) << none << "23";
+            *row("Ctrl+A") << box << int(Qt::Key_A) << int(Qt::ControlModifier) << "selected";
+            *row("5") << box << int(Qt::Key_5) << none << "5123";
+        } else {
+            *row("2") << box << int(Qt::Key_2) << none << "224";   // the list's own search by typed digits
+        }
+    }
+}
+
+void TestSettingsDialog::digitBoxesKeepEveryOtherKey()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, outcome);
+    frmSetting d;
+    d.Op[6]->click();
+    d.ch[9]->click();
+    d.txt[2]->setText(QStringLiteral("123"));
+    d.txt[2]->setCursorPosition(0);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QWidget* target = box == u"txt2" ? static_cast<QWidget*>(d.txt[2]) : d.Combo1;
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const bool ends = outcome == u"accepted" || outcome == u"rejected";
+    QCOMPARE(d.isVisible(), !ends);   // nothing but Return and Escape ends the dialog
+    if (outcome == u"focus left")
+        QVERIFY(QApplication::focusWidget() != target);
+    else if (ends)
+        QCOMPARE(d.result(), int(outcome == u"accepted" ? QDialog::Accepted : QDialog::Rejected));
+    else if (outcome == u"selected")
+        QCOMPARE(d.txt[2]->selectedText(), QStringLiteral("123"));
+    else
+        QCOMPARE(box == u"txt2" ? d.txt[2]->text() : d.Combo1->currentText(), outcome);
+}
+
 void TestSettingsDialog::drops_data()
 {
     QTest::addColumn<QString>("target");       // "Lst0", "Lst1", "txt0"
@@ -570,18 +633,57 @@ void TestSettingsDialog::pickersAndRemoval()
     QCOMPARE(Items(d.Lst[0]), QStringList({"/same/", "/same/"}));
     QCOMPARE(d.Lst[0]->currentRow(), 1);
 
-    // The tooltip shows the destination clicked.
-    d.Lst[0]->setCurrentRow(0);
-    d.Lst_Click(0);
-    QCOMPARE(d.Lst[0]->toolTip(), QStringLiteral("/same/"));
-    d.Lst[1]->setCurrentRow(0);
-    d.Lst_Click(1);
-    QCOMPARE(d.Lst[1]->toolTip(), QString());
 
     d.Cmd[0]->click();
     QCOMPARE(Stored("ExtractPath", "ExtDir1"), QStringLiteral("/same/"));
     QCOMPARE(Stored("ApplicationPath", "AppPath0"), program);
     QCOMPARE(Stored("Gene_02", "UserDropPath"), QStringLiteral("/drop/"));
+}
+
+// The tooltip names the current destination whether a click, the arrow keys or a removal made it current, and
+// nothing once none is left; the viewer list has none.
+void TestSettingsDialog::tooltipFollowsTheCurrentDestination()
+{
+    WriteTestSettings(ListSection("ExtractPath", "ExtDir", {"/a/", "/b/", "/c/"})
+                      + ListSection("ApplicationPath", "AppPath", {"/usr/bin/v"}));
+    frmSetting d;
+    QListWidget& list = *d.Lst[0];
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0)).center());
+    QCOMPARE(list.toolTip(), QStringLiteral("/a/"));
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.toolTip(), QStringLiteral("/c/"));
+    d.Cmd[3]->click();   // the last one goes: the new last is current
+    QCOMPARE(list.toolTip(), QStringLiteral("/b/"));
+    list.setCurrentRow(0);
+    d.Cmd[3]->click();   // the first goes: the one after it takes its place
+    QCOMPARE(list.toolTip(), QStringLiteral("/b/"));
+    d.Cmd[3]->click();
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.toolTip(), QString());
+
+    d.Lst[1]->setCurrentRow(0);
+    d.Lst_Click(1);
+    QCOMPARE(d.Lst[1]->toolTip(), QString());
+    QVERIFY(d.txt[5]->toolTip().contains(QStringLiteral("ドキュメントフォルダ")));   // where an empty result folder writes
+}
+
+void TestSettingsDialog::sizedOnceForTheLargestTab()
+{
+    frmSetting d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QSize first = d.size();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int tab : {1, 2, 3, 4, 5, 0}) {
+            d.TabSet->setCurrentIndex(tab);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(d.size(), first);
+            for (int panel : {0, 10, 3, 14, 16, 23})
+                if (!d.fram[size_t(panel)]->isHidden())
+                    QVERIFY(d.fram[size_t(panel)]->width() >= d.fram[size_t(panel)]->sizeHint().width());
+        }
 }
 
 QTEST_MAIN(TestSettingsDialog)
