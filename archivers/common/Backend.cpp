@@ -75,6 +75,7 @@ const char* ReasonText(int error)
     case ARC_ERR_NOT_ARCHIVE: return "書庫ではありません";
     case ARC_ERR_READ: return "読み込みに失敗しました";
     case ARC_ERR_COMMAND: return "コマンドが正しくありません";
+    case ARC_ERR_NO_MEMORY: return "メモリが足りません";
     case ARC_ERR_STOPPED: return "中断されました";
     case ARC_ERR_RESPONSE_FILE: return "レスポンスファイルを読めません";
     case ARC_ERR_MISSING_DATA: return "分割書庫の巻が欠けています";
@@ -674,8 +675,9 @@ int RunCommand(const Library& lib, intptr_t hwnd, const char* cmdLine, char* out
     Job job(lib, hwnd);
     if (lib.defaults)
         lib.defaults(job.request());
-    int r = ParseCommandLine(cmdLine ? cmdLine : "", lib.commands, lib.switches, lib.letterCommand,
-                             job.request());
+    const std::string_view given = cmdLine ? cmdLine : "";
+    const std::string line = lib.rewriteLine ? lib.rewriteLine(given) : std::string(given);
+    int r = ParseCommandLine(line, lib.commands, lib.switches, lib.letterCommand, job.request());
     if (r == ARC_OK)
         r = lib.dispatch(job);
     if (r != ARC_OK && job.report().empty())

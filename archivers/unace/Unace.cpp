@@ -7,6 +7,7 @@
 #include "ArchiverAce.h"
 #include "Backend.h"
 #include "EntryOutput.h"
+#include "EntryGuard.h"
 #include "FileIo.h"
 #include "NameDecode.h"
 #include "SafeWriter.h"
@@ -142,7 +143,7 @@ int Decode(AceHandle& h, size_t i, arc::DataSink* target)
     if (!h.decoder) {
         h.decoder.reset(new (std::nothrow) ace::Decoder);
         if (!h.decoder)
-            return ARC_ERR_WRITE;
+            return ARC_ERR_NO_MEMORY;
     }
     if (!m.solid())
         h.decoder->resetDictionary();
@@ -219,7 +220,7 @@ void FillHeader(const AceHandle& h, const ace::Member& m, AceEntryHeader* out)
 
 extern "C" {
 
-BRSK_ARCHIVER_API intptr_t ACEOpenArchive(AceOpenInfo* info)
+static intptr_t OpenAce(AceOpenInfo* info)
 {
     if (!info)
         return 0;
@@ -230,7 +231,7 @@ BRSK_ARCHIVER_API intptr_t ACEOpenArchive(AceOpenInfo* info)
     }
     std::unique_ptr<AceHandle> h(new (std::nothrow) AceHandle);
     if (!h) {
-        info->OpenResult = ARC_ERR_WRITE;
+        info->OpenResult = ARC_ERR_NO_MEMORY;
         return 0;
     }
     h->path = info->ArchivePath;
@@ -246,7 +247,7 @@ BRSK_ARCHIVER_API intptr_t ACEOpenArchive(AceOpenInfo* info)
     return reinterpret_cast<intptr_t>(h.release());
 }
 
-BRSK_ARCHIVER_API int ACEReadHeader(intptr_t handle, AceEntryHeader* header)
+static int ReadAceHeader(intptr_t handle, AceEntryHeader* header)
 {
     auto* h = reinterpret_cast<AceHandle*>(handle);
     if (!h || !header)
@@ -260,7 +261,7 @@ BRSK_ARCHIVER_API int ACEReadHeader(intptr_t handle, AceEntryHeader* header)
     return ACE_OK;
 }
 
-BRSK_ARCHIVER_API int ACEProcessFile(intptr_t handle, int operation, const char* destPath)
+static int ProcessAceFile(intptr_t handle, int operation, const char* destPath)
 {
     auto* h = reinterpret_cast<AceHandle*>(handle);
     if (!h || !h->pending)
@@ -283,7 +284,7 @@ BRSK_ARCHIVER_API int ACEProcessFile(intptr_t handle, int operation, const char*
     return r;
 }
 
-BRSK_ARCHIVER_API int ACESetPassword(intptr_t handle, const char* password)
+static int SetAcePassword(intptr_t handle, const char* password)
 {
     auto* h = reinterpret_cast<AceHandle*>(handle);
     if (!h)
@@ -295,10 +296,47 @@ BRSK_ARCHIVER_API int ACESetPassword(intptr_t handle, const char* password)
     return ACE_OK;
 }
 
-BRSK_ARCHIVER_API int ACECloseArchive(intptr_t handle)
+static int CloseAce(intptr_t handle)
 {
     delete reinterpret_cast<AceHandle*>(handle);
     return ACE_OK;
+}
+
+// The exported entry points: each body runs guarded, so that no exception reaches the caller.
+
+BRSK_ARCHIVER_API intptr_t ACEOpenArchive(AceOpenInfo* info)
+{
+    intptr_t handle = 0;
+    const int r = arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER), [&] {
+        handle = OpenAce(info);
+        return int(ACE_OK);
+    });
+    if (r != ACE_OK && info)
+        info->OpenResult = uint32_t(r);
+    return r == ACE_OK ? handle : 0;
+}
+
+BRSK_ARCHIVER_API int ACEReadHeader(intptr_t handle, AceEntryHeader* header)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return ReadAceHeader(handle, header); });
+}
+
+BRSK_ARCHIVER_API int ACEProcessFile(intptr_t handle, int operation, const char* destPath)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return ProcessAceFile(handle, operation, destPath); });
+}
+
+BRSK_ARCHIVER_API int ACESetPassword(intptr_t handle, const char* password)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return SetAcePassword(handle, password); });
+}
+
+BRSK_ARCHIVER_API int ACECloseArchive(intptr_t handle)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER), [&] { return CloseAce(handle); });
 }
 
 }  // extern "C"

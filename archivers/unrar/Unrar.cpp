@@ -7,6 +7,7 @@
 #include "ArchiverRar.h"
 #include "Backend.h"
 #include "EntryOutput.h"
+#include "EntryGuard.h"
 #include "NameDecode.h"
 #include "RarCrypto.h"
 #include "RarHeaders.h"
@@ -257,7 +258,7 @@ std::string EntryName(const RarArchive& ar)
 
 extern "C" {
 
-BRSK_ARCHIVER_API intptr_t RAROpenArchive(RarOpenInfo* info)
+static intptr_t OpenRar(RarOpenInfo* info)
 {
     if (!info)
         return 0;
@@ -305,7 +306,7 @@ BRSK_ARCHIVER_API intptr_t RAROpenArchive(RarOpenInfo* info)
     return reinterpret_cast<intptr_t>(ar.release());
 }
 
-BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
+static int ReadRarHeader(intptr_t handle, RarEntryHeader* header)
 {
     auto* ar = reinterpret_cast<RarArchive*>(handle);
     if (!ar || !header)
@@ -344,7 +345,7 @@ BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
     return RAR_OK;
 }
 
-BRSK_ARCHIVER_API int RARProcessFile(intptr_t handle, int operation, const char* destFolder, const char* destName)
+static int ProcessRarFile(intptr_t handle, int operation, const char* destFolder, const char* destName)
 {
     auto* ar = reinterpret_cast<RarArchive*>(handle);
     if (!ar || !ar->pending)
@@ -369,22 +370,62 @@ BRSK_ARCHIVER_API int RARProcessFile(intptr_t handle, int operation, const char*
     return rc == RAR_BAD_DATA && ar->facts.encrypted ? RAR_BAD_PASSWORD : rc;
 }
 
-BRSK_ARCHIVER_API void RARSetPassword(intptr_t handle, const char* password)
+static void SetRarPassword(intptr_t handle, const char* password)
 {
     if (auto* ar = reinterpret_cast<RarArchive*>(handle))
         ar->password = password ? password : "";
 }
 
-BRSK_ARCHIVER_API void RARSetProcessDataProc(intptr_t handle, RarProcessDataProc callback)
+static void SetRarDataProc(intptr_t handle, RarProcessDataProc callback)
 {
     if (auto* ar = reinterpret_cast<RarArchive*>(handle))
         ar->dataProc = callback;
 }
 
-BRSK_ARCHIVER_API int RARCloseArchive(intptr_t handle)
+static int CloseRar(intptr_t handle)
 {
     delete reinterpret_cast<RarArchive*>(handle);
     return RAR_OK;
+}
+
+// The exported entry points: each body runs guarded, so that no exception reaches the caller.
+
+BRSK_ARCHIVER_API intptr_t RAROpenArchive(RarOpenInfo* info)
+{
+    intptr_t handle = 0;
+    const int r = arc::Guarded(int(RAR_NO_MEMORY), int(RAR_BAD_ARCHIVE), [&] {
+        handle = OpenRar(info);
+        return int(RAR_OK);
+    });
+    if (r != RAR_OK && info)
+        info->OpenResult = uint32_t(r);
+    return r == RAR_OK ? handle : 0;
+}
+
+BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
+{
+    return arc::Guarded(int(RAR_NO_MEMORY), int(RAR_BAD_ARCHIVE), [&] { return ReadRarHeader(handle, header); });
+}
+
+BRSK_ARCHIVER_API int RARProcessFile(intptr_t handle, int operation, const char* destFolder, const char* destName)
+{
+    return arc::Guarded(int(RAR_NO_MEMORY), int(RAR_BAD_ARCHIVE),
+                        [&] { return ProcessRarFile(handle, operation, destFolder, destName); });
+}
+
+BRSK_ARCHIVER_API void RARSetPassword(intptr_t handle, const char* password)
+{
+    arc::Guarded([&] { SetRarPassword(handle, password); });
+}
+
+BRSK_ARCHIVER_API void RARSetProcessDataProc(intptr_t handle, RarProcessDataProc callback)
+{
+    arc::Guarded([&] { SetRarDataProc(handle, callback); });
+}
+
+BRSK_ARCHIVER_API int RARCloseArchive(intptr_t handle)
+{
+    return arc::Guarded(int(RAR_NO_MEMORY), int(RAR_BAD_ARCHIVE), [&] { return CloseRar(handle); });
 }
 
 }  // extern "C"

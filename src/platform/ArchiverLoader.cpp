@@ -1,5 +1,6 @@
 #include "platform/ArchiverLoader.h"
 
+#include "platform/ArchiverLookupRun.h"
 #include "platform/ProgramFolder.h"
 
 #include <QByteArray>
@@ -63,12 +64,19 @@ QString FindArchiverDll(const QString& logicalName)
     // A logical name is a bare file name; anything with a folder in it is not one of ours.
     if (logicalName.isEmpty() || file.contains(u'/'))
         return QString();
+    QString found, searched;
+    if (RecallArchiverPath(file, found))
+        return found;
     for (const QString& folder : SearchFolders()) {
         const QFileInfo fi(folder + u'/' + file);
-        if (fi.isFile())
-            return QFileInfo(fi.absoluteFilePath()).canonicalFilePath();
+        if (fi.isFile()) {
+            searched = fi.absoluteFilePath();
+            found = QFileInfo(searched).canonicalFilePath();
+            break;
+        }
     }
-    return QString();
+    RememberArchiverPath(file, searched, found);
+    return found;
 }
 
 bool DllHasFunction(const QString& logicalName, const char* entryPoint)

@@ -1,4 +1,5 @@
 #include "platform/ArchiverLoader.h"
+#include "platform/ArchiverLookupRun.h"
 
 #include "TestFiles.h"
 
@@ -107,6 +108,39 @@ private slots:
         QCOMPARE(version(), uint16_t(123));
         QCOMPARE(check("x", 0), 1);
         QVERIFY(lib.resolve<void (*)()>("Missing") == nullptr);
+    }
+
+    // Hostile: during a run the libraries found are remembered, but a folder of the search path that is replaced
+    // by a link afterwards (here between two lookups) is not trusted: the search runs again, as it would without
+    // the run, and the file that was found before is not answered.
+    void runDoesNotTrustAFolderReplacedByALink()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString fake = QStringLiteral(BRSK_FAKE_ARCHIVER_DIR "/fakearc32.so");
+        const QString real = dir.filePath(QStringLiteral("libs/real"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(real) && QDir().mkpath(elsewhere));
+        QVERIFY(QFile::copy(fake, real + "/fakearc32.so") && QFile::copy(fake, elsewhere + "/fakearc32.so"));
+        setPath(real);
+        const QString logical = QStringLiteral("FakeArc32.dll");
+        const QString inReal = QDir(real).canonicalPath() + "/fakearc32.so";
+        const QString inElsewhere = QDir(elsewhere).canonicalPath() + "/fakearc32.so";
+
+        const ArchiverLookupRun run;
+        QCOMPARE(FindArchiverDll(logical), inReal);
+        QCOMPARE(FindArchiverDll(logical), inReal);
+        QVERIFY(QDir().rename(real, dir.filePath(QStringLiteral("libs/old"))));
+        QVERIFY(QFile::link(elsewhere, real));
+        QCOMPARE(FindArchiverDll(logical), inElsewhere);
+        QVERIFY(DllHasFunction(logical, "FakeGetVersion"));
+        // The file itself replaced by a link, and then gone altogether.
+        QVERIFY(QFile::remove(real));
+        QVERIFY(QDir().mkpath(real));
+        QVERIFY(QFile::link(inElsewhere, real + "/fakearc32.so"));
+        QCOMPARE(FindArchiverDll(logical), inElsewhere);
+        QVERIFY(QFile::remove(real + "/fakearc32.so"));
+        QCOMPARE(FindArchiverDll(logical), QString());
     }
 
     void neverFromSystemFolders_data()

@@ -4,6 +4,7 @@
 #include "engine/detect/ArcType.h"
 #include "engine/detect/FileFacts.h"
 #include "engine/operations/ExtractRunner.h"
+#include "platform/ArchiverLookupRun.h"
 #include "platform/FileSearch.h"
 #include "services/PathText.h"
 
@@ -140,6 +141,8 @@ BatchSearch::BatchSearch(BatchSink& sink, intptr_t hWnd, QString destination, bo
 
 void BatchSearch::SearchAndExtract(const QString& pattern)
 {
+    // Every file of the tree is identified: the libraries are looked up once for the whole run.
+    const platform::ArchiverLookupRun lookups;
     const QString folder = FuncMdl::GetParentPath(pattern);
     sink_.SetCaption(pattern + kSearching);
     struct stat self {};
