@@ -56,14 +56,14 @@ wait_gone() {
   return 1
 }
 
-# A viewer of our own is the only program for text files, so that what a link opens can be seen.
-mkdir -p "$work/sysdata" "$work/bin" "$XDG_DATA_HOME/applications"
-ln -s /usr/share/mime "$work/sysdata/mime"
-export XDG_DATA_DIRS=$work/sysdata
+# A viewer of our own is the default program for text files, so that what a link opens can be seen.
+mkdir -p "$work/bin" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened"\n' "$work" > "$work/bin/viewer"
 chmod +x "$work/bin/viewer"
 printf '[Desktop Entry]\nType=Application\nName=Viewer\nExec=%s %%f\nMimeType=text/markdown;text/plain;\n' \
   "$work/bin/viewer" > "$XDG_DATA_HOME/applications/brsk-e2e-viewer.desktop"
+printf '[Default Applications]\ntext/markdown=brsk-e2e-viewer.desktop\ntext/plain=brsk-e2e-viewer.desktop\n' \
+  > "$XDG_CONFIG_HOME/mimeapps.list"
 
 # wait_other_window <name pattern> <id>: like wait_window, for a window other than the one given.
 wait_other_window() {
