@@ -339,8 +339,13 @@ void frmMain::CloseNotifications()
 
 void frmMain::ShutdownMainForm()
 {
-    SaveMainSettings();
-    SaveDestinationHistory();
+    {
+        // One replacement of the file for both sections, and one box when it cannot be written.
+        FuncMdl::IniWriteBatch batch;
+        SaveMainSettings();
+        SaveDestinationHistory();
+        batch.Commit();   // a failure has shown its box; the window closes all the same
+    }
     FuncMdl::DeleteFolderContents(ClassMdl::GetTempFolder(true, true) + QStringLiteral("*.*"));
 }
 

@@ -25,6 +25,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace MainWindowTest;
 
 class TestMainWindow : public QObject {
@@ -36,6 +39,7 @@ private slots:
     void savedStateComesBack_data();
     void savedStateComesBack();
     void historyKeepsTwentyAtExit();
+    void closeWritesOneBatch();
     void optionWithoutHistory();
     void closingDuringACommandWaitsForIt();
     void maximisedWindowSavesNormalPlace();
@@ -175,6 +179,39 @@ void TestMainWindow::historyKeepsTwentyAtExit()
     QCOMPARE(RawValue("ExtractPath", "ExtDir0"), QStringLiteral("/folder0/"));
     QCOMPARE(RawValue("ExtractPath", "ExtDir19"), QStringLiteral("/folder19/"));
     QCOMPARE(RawValue("ExtractPath", "ExtDir20"), QStringLiteral("<absent>"));
+}
+
+// The close writes Main and ExtractPath as one change of the file: it is replaced once, and a file that cannot
+// be written shows one box.
+void TestMainWindow::closeWritesOneBatch()
+{
+    FuncMdl::WriteIniString("Main", "Option", "1");
+    const QFileInfo settings(platform::SettingsFilePath());
+    frmMain::Instance();
+    const int watch = inotify_init1(IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(settings.absolutePath()).constData(),
+                              IN_MOVED_TO | IN_CLOSE_WRITE) >= 0);
+    CloseMain();
+    int replaced = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) {
+            const auto* e = reinterpret_cast<inotify_event*>(p);
+            replaced += e->len > 0 && settings.fileName() == QString::fromLocal8Bit(e->name) ? 1 : 0;
+        }
+    close(watch);
+    QCOMPARE(replaced, 1);
+
+    frmMain::Instance();
+    QVERIFY(QFile::remove(settings.filePath()) && QDir().mkpath(settings.filePath()));   // a folder in its place
+    {
+        platform::MessageBoxRecorder boxes;
+        CloseMain();
+        QCOMPARE(boxes.calls.size(), size_t(1));
+        QVERIFY(boxes.calls[0].text.startsWith(QStringLiteral("エラー:INIWrite")));
+    }
+    QVERIFY(QDir(settings.filePath()).removeRecursively());
 }
 
 void TestMainWindow::optionWithoutHistory()
