@@ -160,6 +160,7 @@ public:
     void SetExitEnabled(bool enabled);
     void ShowFileInfo();
     void AppendEntryCountToCaption();
+    void ShowArchiveChanged();   // the status text and the caption's count again, after entries changed
     void SetFilePopupCaption();
     void ShowOutputFreeSpace();
     void ShowArchiveContents(const QString& path);

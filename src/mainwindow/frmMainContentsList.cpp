@@ -69,6 +69,8 @@ void frmMain::ListView1_AfterLabelEdit(bool& cancel, const QString& newText)
     if (type == ArcTypeLzh || type == ArcTypeBga) {
         // The row keeps the new text only when the archive now holds it.
         cancel = !RenameArchiveEntry(CurrentEntry(), newText);
+        if (!cancel)
+            ShowArchiveChanged();
         return;
     }
     FuncMdl::ShowMessage(QStringLiteral("LHA,BZA,GZA書庫以外での名前の変更はサポートされていません"), 64, kTitle);
