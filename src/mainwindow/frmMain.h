@@ -123,6 +123,7 @@ public:
     void ApplyDisplaySettings();
     void ArrangePanes(float x);
     void KeepAboveStatusBar();
+    void SetMinimumSize();   // the smallest window that shows every control
     void DeleteInFocusedPane();
 
     // Settings readers, each reading its key at the call.

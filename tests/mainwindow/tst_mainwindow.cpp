@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -49,6 +50,7 @@ private slots:
     void logo_data();
     void logo();
     void layoutAndSplitter();
+    void smallestWindowShowsEveryControl();
     void windowedStartShowsLogoThenMainWindow();
 
 private:
@@ -381,6 +383,36 @@ void TestMainWindow::layoutAndSplitter()
     QCOMPARE(w->File1->height(), std::min(Twips::ToPixels(Twips::FromPixels(w->centralWidget()->height()) + 690 - 3580),
                                           statusTop() - w->File1->y()));
     QVERIFY(w->ListView1->geometry().bottom() < statusTop());
+}
+
+// Made as small as a user can drag it, the window still shows every toolbar button, the output options whole
+// inside their frame and some rows of both lists above the status bar.
+void TestMainWindow::smallestWindowShowsEveryControl()
+{
+    frmMain* w = frmMain::Instance();
+    w->show();
+    QCoreApplication::processEvents();
+    w->resize(421, 258);
+    QCoreApplication::processEvents();
+    QWidget* client = w->centralWidget();
+    const QRect shown = client->rect();
+    const auto inside = [](const QWidget* c, const QWidget* in) {
+        return QRect(QPoint(0, 0), in->size()).contains(QRect(c->mapTo(in, QPoint(0, 0)), c->size()));
+    };
+    for (int i = 1; i <= w->Tb_Top->ButtonsCount(); ++i) {
+        const QWidget* button = w->Tb_Top->widgetForAction(w->Tb_Top->Action(i));
+        QVERIFY2(button && button->isVisible() && inside(button, client), qPrintable(QString::number(i)));
+    }
+    const QWidget* options[] = {w->OptObj[0], w->OptObj[1], w->Combo1, w->Command1, w->Check[0], w->Check[1]};
+    for (const QWidget* c : options)
+        QVERIFY2(inside(c, w->Fram[1]), qPrintable(c->metaObject()->className()));
+    QVERIFY(w->Combo1->width() >= 90);
+    QVERIFY(inside(w->Fram[1], client));
+    const auto* bar = w->findChild<StatusWindow*>();
+    const int statusTop = client->mapFrom(w, bar->pos()).y();
+    QVERIFY(shown.height() >= statusTop);
+    QVERIFY(statusTop - w->File1->y() >= 3 * w->File1->fontMetrics().height());
+    QVERIFY(statusTop - w->ListView1->y() >= 4 * w->ListView1->fontMetrics().height());
 }
 
 void TestMainWindow::windowedStartShowsLogoThenMainWindow()
