@@ -4,6 +4,7 @@
 #include "TestSettings.h"
 
 #include "forms/ListView.h"
+#include "mainwindow/WindowedStart.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsLocation.h"
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +56,7 @@ private slots:
     void pickersAndRemoval();
     void tooltipFollowsTheCurrentDestination();
     void sizedOnceForTheLargestTab();
+    void standardButtonsReadJapanese();   // last: the start-up also sets the program's font
 
 private:
     QTemporaryDir tmp_;
@@ -684,6 +687,18 @@ void TestSettingsDialog::sizedOnceForTheLargestTab()
                 if (!d.fram[size_t(panel)]->isHidden())
                     QVERIFY(d.fram[size_t(panel)]->width() >= d.fram[size_t(panel)]->sizeHint().width());
         }
+}
+
+// The start-up installs Qt's Japanese texts, so the buttons Qt names itself (message boxes, pickers) read
+// Japanese; the dialog's own "OK" and "Cancel" keep the captions it was given.
+void TestSettingsDialog::standardButtonsReadJapanese()
+{
+    WindowedStart::Register();
+    QMessageBox box;
+    QCOMPARE(box.addButton(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    frmSetting d;
+    QCOMPARE(d.Cmd[0]->text(), QStringLiteral("OK"));
+    QCOMPARE(d.Cmd[1]->text(), QStringLiteral("Cancel"));
 }
 
 QTEST_MAIN(TestSettingsDialog)
