@@ -222,6 +222,7 @@ public:
     void Command1_Click();
 
     QString StatusText() const;
+    static QString InstalledReadme();   // where the installation put the README, "" when unknown
 
     // Layout constants: the design client area and what the frame adds to make the outer size the layout
     // rules are written for.
@@ -262,6 +263,10 @@ private:
     void KeepCurrentRow();
     void ExtractSelectedEntries(const QString& folder);
     void OpenInFileManager(const QString& folder);
+    // Opens path with its program, or says why not: a program that cannot be started opens nothing.
+    void OpenWithProgram(const QString& path);
+    void SearchInFolder(const QString& folder);
+    void OpenHelp();
     void GoToFolder(const QString& folder);
     void DeleteEntries();
     void RenameEntry();

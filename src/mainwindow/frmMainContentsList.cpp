@@ -122,7 +122,7 @@ void frmMain::ListView1_DblClick()
         if (!companion.isEmpty())
             ClassMdl::ExtractMatchingEntries(Label1->text(), hWnd(), WorkFolder(), FuncMdl::QuotePath(companion));
         // An absolute path inside the work folder: no entry name can read as a switch to the program.
-        FuncMdl::ShellOpenFile(file, hWnd());
+        OpenWithProgram(file);
     } catch (const std::exception& e) {
         ShowEventError(QStringLiteral("ListView1_DblClick"), e);
     }
