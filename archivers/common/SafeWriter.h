@@ -4,6 +4,7 @@
 // into loses the leftovers of killed runs on the way.
 #pragma once
 
+#include "ArchiverCommon.h"
 #include "CommandLine.h"
 #include "WorkFile.h"
 
@@ -27,6 +28,9 @@ public:
     // Drops what was consumed, for another try at the entry (with the next password). 0, or an error number when
     // this sink cannot start again.
     virtual int restart();
+    // Work for the entry that yields none of its data: bytes decoded to reach it, or to try a password on it.
+    // A progress sink asks its callback now and then, so that such work can be stopped too. 0 or an error.
+    virtual int pace(uint64_t /*bytes*/) { return ARC_OK; }
 
 protected:
     ~DataSink() = default;
