@@ -230,7 +230,7 @@ bool Progress::begin(const std::string& name, uint64_t size, const std::string& 
         return false;
     info_.FileSize = size;
     info_.BytesWritten = 0;
-    lastReported_ = 0;
+    lastReported_ = lastPaced_ = 0;
     CopyText(info_.SourceName, sizeof info_.SourceName, name);
     CopyText(info_.DestinationPath, sizeof info_.DestinationPath, destination);
     return call(ARC_STATE_BEGIN);
@@ -243,6 +243,14 @@ bool Progress::advance(uint64_t bytes)
         return false;
     lastReported_ = bytes;
     info_.BytesWritten = bytes;
+    return call(ARC_STATE_WRITING);
+}
+
+bool Progress::paced(uint64_t work)
+{
+    if (!proc_ || (work >> 20) == (lastPaced_ >> 20))
+        return false;
+    lastPaced_ = work;
     return call(ARC_STATE_WRITING);
 }
 
@@ -263,6 +271,12 @@ int ProgressSink::consumeZeros(uint64_t size)
             return r;
     total_ += size;
     return progress_.advance(total_) ? ARC_ERR_STOPPED : ARC_OK;
+}
+
+int ProgressSink::pace(uint64_t bytes)
+{
+    paced_ += bytes;
+    return progress_.paced(paced_) ? ARC_ERR_STOPPED : ARC_OK;
 }
 
 int ProgressSink::consume(const void* data, size_t size)

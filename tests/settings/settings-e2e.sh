@@ -7,11 +7,12 @@
 set -euo pipefail
 program=$1 fixtures=$2 archivers=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-settings-e2e.XXXXXX")
-xpid= wmpid= apid=
+# shellcheck source=../e2e-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e-display.sh"
+apid=
 cleanup() {
   [ -n "$apid" ] && kill "$apid" 2>/dev/null || true
-  [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null || true
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  e2e_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,15 +24,8 @@ fail() {
   exit 1
 }
 
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do display=$(head -n1 "$work/displayfd" 2>/dev/null || true); [ -n "$display" ] && break; sleep 0.1; done
-[ -n "${display:-}" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb BRSK_ARCHIVER_PATH=$archivers
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wmpid=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+e2e_display_start "$work" 1280x1024 || fail "no display with a window manager"
+export BRSK_ARCHIVER_PATH=$archivers
 
 # wait_window <name pattern>: the id of the first visible window so named, within ten seconds.
 wait_window() {
