@@ -35,6 +35,7 @@ struct Member {
     uint32_t dosAttributes = 0;
     QByteArray centralExtra, localExtra;
     uint64_t zip64Size = 0;      // a ZIP64 size in the central record instead of the 32-bit one
+    QByteArray packed;           // packed bytes made by the test (with method), instead of data stored or deflated
 };
 
 QByteArray Deflated(const QByteArray& data)
@@ -42,6 +43,39 @@ QByteArray Deflated(const QByteArray& data)
     // qCompress: 4 bytes of length, the zlib header, the raw stream, the Adler-32.
     const QByteArray z = qCompress(data, 9);
     return z.mid(6, z.size() - 10);
+}
+
+// A Deflate64 stream of one fixed-code block: the literal 'a', then length code 285 (16 extra bits: length - 3) at
+// distance 1, then the block's end; it inflates to 1 + length "a". No encoder we have emits code 285.
+QByteArray Deflate64Run(uint32_t length)
+{
+    QByteArray out;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](uint32_t value, int n) {   // deflate's order: least significant bit first
+        for (int i = 0; i < n; ++i) {
+            bits |= ((value >> i) & 1u) << count;
+            if (++count == 8) {
+                out += char(bits);
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    const auto code = [&](uint32_t value, int n) {  // Huffman codes go most significant bit first
+        for (int i = n - 1; i >= 0; --i)
+            put((value >> i) & 1u, 1);
+    };
+    put(1, 1);                   // the last block
+    put(1, 2);                   // fixed codes
+    code(0x30 + 'a', 8);         // literal 'a'
+    code(0xC0 + (285 - 280), 8); // length code 285
+    put(length - 3, 16);
+    code(0, 5);                  // distance code 0: distance 1
+    code(0, 7);                  // 256: end of block
+    if (count > 0)
+        out += char(bits);
+    return out;
 }
 
 QByteArray ExtraField(uint16_t id, const QByteArray& body)
@@ -66,7 +100,7 @@ QByteArray Zip(const QList<Member>& members)
         const uint32_t offset = uint32_t(out.size());
         const uint32_t crc = Crc32(m.data) ^ (m.badCrc ? 1u : 0u);
         const uint32_t size = m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize;
-        const QByteArray packed = m.deflate ? Deflated(m.data) : m.data;
+        const QByteArray packed = !m.packed.isEmpty() ? m.packed : m.deflate ? Deflated(m.data) : m.data;
         const uint16_t method = m.method != 0xFFFF ? m.method : m.deflate ? 8 : 0;
         const auto common = [&](const QByteArray& name, uint32_t usize, const QByteArray& extra) {
             QByteArray c;
@@ -362,6 +396,27 @@ private slots:
         QCOMPARE(far.mid(40000, 40000), far.left(40000));
         QCOMPARE(far.mid(80000, 70000), QByteArray(70000, 'z'));
         QCOMPARE(far.mid(150000), far.left(1000));
+    }
+
+    // Length code 285 covers 3 to 65538: every length above 258 comes only from it.
+    void deflate64LongestLengths_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("259, just past deflate's longest") << 259;
+        QTest::newRow("4000") << 4000;
+        QTest::newRow("65538, all extra bits set") << 65538;
+    }
+    void deflate64LongestLengths()
+    {
+        QFETCH(int, length);
+        const QByteArray text(1 + length, 'a');
+        Member m{"run.txt", text};
+        m.method = 9;
+        m.packed = Deflate64Run(uint32_t(length));
+        const QString archive = writeArchive(Zip({m}));
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(archive) + " " + Q(out)), 0);
+        QVERIFY(ReadFile(out + "run.txt") == text);
     }
 
     void deflate64Damaged_data()

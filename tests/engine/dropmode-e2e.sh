@@ -132,5 +132,11 @@ PY
 [ -d "$legacy" ] && have unarj32j.so && { legacy_same arj tree_sjis.arj "sub/inner/deep.txt"; legacy_same arj tree_sjis.arj "top.txt"; }
 [ -d "$legacy" ] && have bga32.so && { legacy_same bga sample.bza "random.bin"; legacy_same bga sample.bza "raw.dat"; }
 same "g.zip" "$work/g.zip"
-for lib in unlha32 unzip32 tar32 cab32 unrar lz32 unarj32j bga32; do have "$lib.so" || echo "note: $lib.so is not built; its file was not checked"; done
-exit "$fail"
+[ "$fail" -eq 0 ] || exit 1
+# A library that was not built leaves its file unchecked: the run then counts as skipped (77), never as passed.
+missing=()
+for lib in unlha32 unzip32 tar32 cab32 unrar lz32 unarj32j bga32; do have "$lib.so" || missing+=("$lib.so"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "skipped: not built, so their files were not checked: ${missing[*]}"
+  exit 77
+fi
