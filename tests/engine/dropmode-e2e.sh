@@ -93,8 +93,15 @@ grep -qi '^\[Main\]' "$ini" || { echo "window state not saved at SIGTERM"; cat "
 
 # A SIGTERM while it is still starting (caught as soon as the program says so in /proc, before any window) is
 # carried out once the start-up is done: the program ends the normal way, and its window state is saved.
-catches_term() { local mask; mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null) || return 1
-                 [ -n "$mask" ] && (( (16#$mask >> 14) & 1 )); }
+# catches_term <pid>: the program itself (not the shell's child before it runs the program, which still has the
+# shell's handlers) catches SIGTERM.
+binary=$(readlink -f "$program")
+catches_term() {
+  local mask
+  [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$binary" ] || return 1
+  mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
+}
 for try in 1 2 3; do
   rm -f "$ini"
   "$program" >"$work/early.log" 2>&1 &
