@@ -125,6 +125,9 @@ public:
     bool active() const { return proc_ != nullptr; }
     bool begin(const std::string& name, uint64_t size, const std::string& destination);
     bool advance(uint64_t bytesSoFar);
+    // Work that writes nothing (see DataSink::pace): the callback is asked at every MiB of it, the bytes
+    // written so far unchanged.
+    bool paced(uint64_t workSoFar);
     bool finish(uint64_t bytesSoFar);
 
 private:
@@ -133,6 +136,7 @@ private:
     intptr_t hwnd_;
     ArchiverProc proc_;
     uint64_t lastReported_ = 0;
+    uint64_t lastPaced_ = 0;
     ArcExtractInfo info_;
 };
 
@@ -145,12 +149,14 @@ public:
     ProgressSink(DataSink* target, Progress& progress) : target_(target), progress_(progress) {}
     int consume(const void* data, size_t size) override;
     int consumeZeros(uint64_t size) override;
+    int pace(uint64_t bytes) override;
     uint64_t total() const { return total_; }
 
 private:
     DataSink* target_;  // nullptr: the data is only counted (test)
     Progress& progress_;
     uint64_t total_ = 0;
+    uint64_t paced_ = 0;
 };
 
 // The dispatch of a library that has only the common commands: extract, list or test by the request's op.

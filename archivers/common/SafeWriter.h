@@ -4,6 +4,7 @@
 // into loses the leftovers of killed runs on the way.
 #pragma once
 
+#include "ArchiverCommon.h"
 #include "CommandLine.h"
 #include "WorkFile.h"
 
@@ -24,6 +25,9 @@ public:
     virtual int consume(const void* data, size_t size) = 0;
     // A run of zero bytes, a hole of a sparse file: a sink that can leave a hole does so without writing.
     virtual int consumeZeros(uint64_t size);
+    // Work for the entry that yields none of its data: bytes decoded to reach it, or to try a password on it.
+    // A progress sink asks its callback now and then, so that such work can be stopped too. 0 or an error.
+    virtual int pace(uint64_t /*bytes*/) { return ARC_OK; }
 
 protected:
     ~DataSink() = default;

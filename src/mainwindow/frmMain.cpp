@@ -176,6 +176,7 @@ void frmMain::BuildControls()
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->installEventFilter(this);
+    Combo1->lineEdit()->installEventFilter(this);
     Command1 = new QPushButton(QStringLiteral("解凍先(&J)"), Fram[1]);
     Check[0] = new QCheckBox(QStringLiteral("処理後ファイルを削除"), Fram[1]);
     Check[1] = new QCheckBox(QStringLiteral("フォルダを自動作成"), Fram[1]);
@@ -404,10 +405,9 @@ void frmMain::ApplyDisplaySettings()
     using namespace SettingsSchema;
     if (ReadFlag(Gene_01::FormMax))
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (ReadFlag(Gene_01::LvLineSelect))
-        ListView1->SetFullRowSelect(true);
-    if (ReadFlag(Gene_01::LvGlidLine))
-        ListView1->SetGridLines(true);
+    // The list view starts with whole-row selection; each option is set from its key, on or off.
+    ListView1->SetFullRowSelect(ReadFlag(Gene_01::LvLineSelect));
+    ListView1->SetGridLines(ReadFlag(Gene_01::LvGlidLine));
     if (ReadFlag(Gene_01::LvBackImage)) {
         const QString picture = ReadText(Gene_01::LvBkImagePath);
         const QPixmap image(picture);
@@ -564,8 +564,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             else if (type == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton && splitterDragging_)
                 Splitter_MouseUp();
         }
-    } else if (watched == Combo1 && event->type() == QEvent::FocusIn) {
-        Combo1_GotFocus();
+    } else if (watched == Combo1 || watched == Combo1->lineEdit()) {
+        Combo1_FocusEvents(watched, event);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -148,7 +148,7 @@ public:
     void DrvTime_Timer();
     void TFile_Timer();
     void Combo1_Click();
-    void Combo1_GotFocus();
+    void Combo1_GotFocus();   // output to the history folder, its list opened
     void OptObj_Click(int index);
 
     // Enabling and the texts that describe the selection.
@@ -251,6 +251,8 @@ private:
     void ConnectCommands();
     void ConnectDropTargets();
     void SelectDroppedFiles(const QStringList& paths);
+    void SelectHistoryOutput();
+    void Combo1_FocusEvents(QObject* watched, QEvent* event);
 
     // The steps the commands share.
     QString HighlightedFolder() const;
@@ -306,6 +308,7 @@ private:
     bool fileClickDone_ = false;
     int commandDepth_ = 0;
     bool closePending_ = false;
+    bool dropDownAfterClick_ = false;   // a click gave Combo1 the focus: its list opens at the release
     bool shutDown_ = false;
     QWidget* client_ = nullptr;
     QPoint normalPlace_;   // where the window stands when neither maximised nor minimised

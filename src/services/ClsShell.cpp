@@ -114,16 +114,16 @@ void ClsShell::SearchFilePath()
     platform::OpenFolder(Unquoted(FuncMdl::CutAtNull(fileName_)));
 }
 
-void ClsShell::ExecuteFile()
+bool ClsShell::ExecuteFile()
 {
     const QString path = Unquoted(FuncMdl::CutAtNull(fileName_));
     if (path.isEmpty())
-        return;
-    if (platform::OpenWithAssociated(path) != platform::OpenResult::NoProgram || platform::IsWebOrMailAddress(path))
-        return;   // started, or a failure the shell would not report either; an address has no chooser
+        return true;   // nothing was asked for
+    const platform::OpenResult opened = platform::OpenWithAssociated(path);
+    if (opened != platform::OpenResult::NoProgram || platform::IsWebOrMailAddress(path))
+        return opened == platform::OpenResult::Started;   // an address has no chooser
     const QString choice = platform::ChooseOpenWith(owner_, path);
-    if (!choice.isEmpty())
-        platform::OpenWithChoice(choice, path);
+    return choice.isEmpty() || platform::OpenWithChoice(choice, path);   // cancelled: the user's own answer
 }
 
 QString ClsShell::OpenFolderDialog(const QString& strTitle)

@@ -19,7 +19,9 @@ public:
     // confirmation.
     void ShellDelete();
     void SearchFilePath();
-    void ExecuteFile();
+    // false when nothing took the file or address: no program is known for an address, or the program could not
+    // be started. A file with no program of its own offers the "open with" chooser instead.
+    bool ExecuteFile();
     QString OpenFolderDialog(const QString& strTitle);
     QString SaveFileDialog(const QString& strFilter, const QString& strDefDir, const QString& strDialogTitle);
     QString OpenFileDialog(const QString& strFilter, const QString& strDefDir, const QString& strDialogTitle);

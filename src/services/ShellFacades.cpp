@@ -18,9 +18,9 @@ ClsShell Shell(intptr_t owner, const QString& path = {})
 
 namespace FuncMdl {
 
-void ShellOpenFile(const QString& path, intptr_t owner)
+bool ShellOpenFile(const QString& path, intptr_t owner)
 {
-    Shell(owner, path).ExecuteFile();
+    return Shell(owner, path).ExecuteFile();
 }
 
 int32_t ShellRenameFile(intptr_t owner, const QString& path, const QString& newPath)

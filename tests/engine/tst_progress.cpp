@@ -40,6 +40,7 @@ private slots:
     void inputDialog();
     void inputDialogSeam();
     void resultWindowClipboard();
+    void resultWindowClosesOnEnter();
 };
 
 void TstProgress::init()
@@ -277,6 +278,22 @@ void TstProgress::resultWindowClipboard()
     MainMdl::ShowLogWindow(text, 0);
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("【/in/a.lzh】")));
     QCOMPARE(QGuiApplication::clipboard()->text().count(QStringLiteral("結果")), 1);
+}
+
+void TstProgress::resultWindowClosesOnEnter()
+{
+    // The focus stands in the read-only text, where a user reads the result before pressing Enter.
+    QTimer::singleShot(0, [] {
+        auto* log = qobject_cast<frmLog*>(QApplication::activeModalWidget());
+        QVERIFY(log);
+        log->Text1->setFocus();
+        QTest::keyClick(log->Text1, Qt::Key_Return);
+        if (log->isVisible()) {
+            log->Cmd[0]->click();
+            QFAIL("Enter left the result window open");
+        }
+    });
+    MainMdl::ShowLogWindow(QStringLiteral("【/in/a.lzh】\r\nOK\r\n"), 0);
 }
 
 QTEST_MAIN(TstProgress)

@@ -40,6 +40,8 @@ private slots:
     void closingDuringACommandWaitsForIt();
     void maximisedWindowSavesNormalPlace();
     void viewerItemsKeepTheirKeyNumbers();
+    void listOptionsAtStart_data();
+    void listOptionsAtStart();
     void logo_data();
     void logo();
     void layoutAndSplitter();
@@ -229,6 +231,30 @@ void TestMainWindow::viewerItemsKeepTheirKeyNumbers()
         QVERIFY(items->Item(1)->isSeparator());
         QCOMPARE(items->Item(5)->text(), QStringLiteral("myviewer"));   // no version data: the file name
     }
+}
+
+void TestMainWindow::listOptionsAtStart_data()
+{
+    QTest::addColumn<QString>("lineSelect");
+    QTest::addColumn<QString>("gridLines");
+    QTest::newRow("both off") << "0" << "0";
+    QTest::newRow("absent") << "" << "";
+    QTest::newRow("rows only") << "1" << "0";
+    QTest::newRow("both on") << "1" << "1";
+}
+
+// The start shows the list as the settings say, each option on or off, as the settings dialog's OK would.
+void TestMainWindow::listOptionsAtStart()
+{
+    QFETCH(QString, lineSelect);
+    QFETCH(QString, gridLines);
+    if (!lineSelect.isEmpty()) {
+        FuncMdl::WriteIniString("Gene_01", "LvLineSelect", lineSelect);
+        FuncMdl::WriteIniString("Gene_01", "LvGlidLine", gridLines);
+    }
+    frmMain* w = frmMain::Instance();
+    QCOMPARE(w->ListView1->FullRowSelect(), lineSelect == "1");
+    QCOMPARE(w->ListView1->GridLines(), gridLines == "1");
 }
 
 void TestMainWindow::logo_data()

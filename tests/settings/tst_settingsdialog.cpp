@@ -4,6 +4,7 @@
 #include "TestSettings.h"
 
 #include "forms/ListView.h"
+#include "mainwindow/WindowedStart.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsLocation.h"
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +58,7 @@ private slots:
     void sizedOnceForTheLargestTab();
     void eachBoxSetsItsOwnKey_data();
     void eachBoxSetsItsOwnKey();
+    void standardButtonsReadJapanese();   // last: the start-up also sets the program's font
 
 private:
     QTemporaryDir tmp_;
@@ -722,6 +725,18 @@ void TestSettingsDialog::eachBoxSetsItsOwnKey()
             on.append(section + u'/' + line.chopped(2));
     }
     QCOMPARE(on, QStringList{key});
+}
+
+// The start-up installs Qt's Japanese texts, so the buttons Qt names itself (message boxes, pickers) read
+// Japanese; the dialog's own "OK" and "Cancel" keep the captions it was given.
+void TestSettingsDialog::standardButtonsReadJapanese()
+{
+    WindowedStart::Register();
+    QMessageBox box;
+    QCOMPARE(box.addButton(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    frmSetting d;
+    QCOMPARE(d.Cmd[0]->text(), QStringLiteral("OK"));
+    QCOMPARE(d.Cmd[1]->text(), QStringLiteral("Cancel"));
 }
 
 QTEST_MAIN(TestSettingsDialog)
