@@ -107,7 +107,8 @@ enum {
     TAR_TYPE_TAR_BZ2 = 5, TAR_TYPE_BZ2 = 6, TAR_TYPE_TAR_XZ = 7, TAR_TYPE_XZ = 8, TAR_TYPE_TAR_ZST = 9
 };
 
-/* Ish32: Ish(hwnd, cmdLine), IshFileList(path, buf, len), IshGetVersion(). */
+/* Ish32: Ish(hwnd, cmdLine), IshFileList(path, buf, len), IshGetVersion(), and IshSetOwnerWindowEx and
+ * IshKillOwnerWindowEx as in the common interface: Ish calls the callback of its window. */
 typedef int (*IshCommandFn)(intptr_t hwnd, const char* cmdLine);
 typedef int (*IshFileListFn)(const char* path, char* buf, uint16_t len);
 typedef uint16_t (*IshGetVersionFn)(void);
