@@ -457,11 +457,15 @@ private slots:
         QTest::addColumn<int>("entry");        // which local header: 0 hello.txt, 1 sub/numbers.txt
         QTest::addColumn<int>("at");           // offset of the changed byte behind salt and verifier
         QTest::addColumn<QString>("refused");
-        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("written");  // "" none
+        QTest::addColumn<QStringList>("asked");
         // The inflater would stop this one anyway.
-        QTest::newRow("deflated entry") << 1 << 100 << "sub/numbers.txt" << "hello.txt";
+        QTest::newRow("deflated entry") << 1 << 100 << "sub/numbers.txt" << "hello.txt"
+                                        << QStringList{"hello.txt", "sub/numbers.txt"};
         // AE-2 stores no CRC: only the authentication code tells the stored bytes were changed.
-        QTest::newRow("stored AE-2 entry") << 0 << 2 << "hello.txt" << "sub/numbers.txt";
+        // The prompt, asked again for it, gets no answer: the run stops there.
+        QTest::newRow("stored AE-2 entry") << 0 << 2 << "hello.txt" << ""
+                                           << QStringList{"hello.txt", "hello.txt"};
     }
     void aesTampered()
     {
@@ -469,7 +473,7 @@ private slots:
         QFETCH(int, at);
         QFETCH(QString, refused);
         QFETCH(QString, written);
-        // A changed byte of ciphertext fails the authentication code; the other entry is still written.
+        QFETCH(QStringList, asked);
         // A changed byte of ciphertext fails the authentication code: after a password that passed the verifier,
         // that is a wrong password, and the prompt is asked again. The other entry is still written.
         QByteArray bytes = ReadFile(kDir + "aes256.zip");
@@ -480,30 +484,13 @@ private slots:
         const auto le16 = [&](int i) { return int(uint8_t(bytes[i])) | int(uint8_t(bytes[i + 1])) << 8; };
         const int data = header + 30 + le16(header + 26) + le16(header + 28) + 16 + 2;  // behind salt and verifier
         bytes[data + at] = char(bytes[data + at] ^ 0x01);
-        const QString archive = writeArchive(bytes);
-        PromptScript script{{"secret"}, {}};
-        gPrompts = &script;
-        const intptr_t hwnd = 23;
-        QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
         const QString out = freshDir();
-        QCOMPARE(api.run("-x " + Q(archive) + " " + Q(out), nullptr, hwnd), int(ARC_ERR_CHECKSUM));
-        api.killOwner(hwnd);
-        gPrompts = nullptr;
-        QCOMPARE(ReadFile(out + written), ReadFile(kDir + "src/" + written));
+        QStringList prompts;
+        QCOMPARE(ExtractWithPrompt(writeArchive(bytes), out, {"secret"}, prompts), int(ARC_ERR_PASSWORD));
+        QCOMPARE(prompts, asked);
+        if (!written.isEmpty())
+            QCOMPARE(ReadFile(out + written), ReadFile(kDir + "src/" + written));
         QVERIFY(!QFileInfo::exists(out + refused));
-        QCOMPARE(Leftovers(out), QStringList());
-    }
-
-    // Length code 285 covers 3 to 65538: every length above 258 comes only from it.
-    void deflate64LongestLengths_data()
-        const int data = second + 30 + le16(second + 26) + le16(second + 28) + 16 + 2;  // behind salt and verifier
-        bytes[data + 100] = char(bytes[data + 100] ^ 0x01);
-        const QString out = freshDir();
-        QStringList asked;
-        QCOMPARE(ExtractWithPrompt(writeArchive(bytes), out, {"secret"}, asked), int(ARC_ERR_PASSWORD));
-        QCOMPARE(asked, (QStringList{"hello.txt", "sub/numbers.txt"}));
-        QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(kDir + "src/hello.txt"));
-        QVERIFY(!QFileInfo::exists(out + "sub/numbers.txt"));
         QCOMPARE(Leftovers(out), QStringList());
     }
 
@@ -605,6 +592,20 @@ private slots:
     }
 
     void deflate64()
+    {
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(kDir + "deflate64.zip") + " " + Q(out)), 0);
+        QCOMPARE(ReadFile(out + "numbers.txt"), ReadFile(kDir + "src/sub/numbers.txt"));
+        // make-zip.sh: noise, the same noise again 40000 bytes on, a run of 70000 "z", the noise's first 1000.
+        const QByteArray far = ReadFile(out + "far.bin");
+        QCOMPARE(far.size(), 151000);
+        QCOMPARE(far.mid(40000, 40000), far.left(40000));
+        QCOMPARE(far.mid(80000, 70000), QByteArray(70000, 'z'));
+        QCOMPARE(far.mid(150000), far.left(1000));
+    }
+
+    // Length code 285 covers 3 to 65538: every length above 258 comes only from it.
+    void deflate64LongestLengths_data()
     {
         QTest::addColumn<int>("length");
         QTest::newRow("259, just past deflate's longest") << 259;
