@@ -108,7 +108,8 @@ enum {
     TAR_TYPE_TAR_LZ4 = 10, TAR_TYPE_TAR_LZIP = 11
 };
 
-/* Ish32: Ish(hwnd, cmdLine), IshFileList(path, buf, len), IshGetVersion(). */
+/* Ish32: Ish(hwnd, cmdLine), IshFileList(path, buf, len), IshGetVersion(), and IshSetOwnerWindowEx and
+ * IshKillOwnerWindowEx as in the common interface: Ish calls the callback of its window. */
 typedef int (*IshCommandFn)(intptr_t hwnd, const char* cmdLine);
 typedef int (*IshFileListFn)(const char* path, char* buf, uint16_t len);
 typedef uint16_t (*IshGetVersionFn)(void);

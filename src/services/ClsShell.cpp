@@ -108,10 +108,10 @@ void ClsShell::ShellDelete()
                               QStringLiteral("次の項目をごみ箱に移動できませんでした。\n\n") + failed.join(u'\n'));
 }
 
-void ClsShell::SearchFilePath()
+bool ClsShell::SearchFilePath()
 {
     // No search window here: the folder opens in the file manager, whose search starts there.
-    platform::OpenFolder(Unquoted(FuncMdl::CutAtNull(fileName_)));
+    return platform::OpenFolder(Unquoted(FuncMdl::CutAtNull(fileName_)));
 }
 
 bool ClsShell::ExecuteFile()

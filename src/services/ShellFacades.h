@@ -17,7 +17,7 @@ void ShellShowProperties(intptr_t owner, const QString& path);
 namespace ClassMdl {
 
 // owner as decimal text; a text that is not a number throws std::invalid_argument.
-void ShellSearchFilePath(const QString& ownerText, const QString& folder);
+bool ShellSearchFilePath(const QString& ownerText, const QString& folder);   // false: no file manager opened it
 QString BrowseForFolder(intptr_t owner, const QString& title);   // folder with "/", or ""
 QString BrowseForFile(intptr_t owner, const QString& filter, const QString& initialFolder, const QString& title);
 

@@ -10,6 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+int gCalls = 0;
+int gStopAt = 0;
+// Zero answers stop, as for every library but UnZip and Tar.
+int16_t StopAt(intptr_t, uint32_t, uint32_t, ArcExtractInfo*) { return ++gCalls >= gStopAt ? 0 : 1; }
+
+}
+
 class TestIshHostile : public QObject {
     Q_OBJECT
     IshApi api_;
@@ -110,6 +119,42 @@ private slots:
         int listed = -1;
         api_.list(f.fileName(), &listed, 512);
         QCOMPARE(listed, result);
+    }
+
+    // The progress callback of the decoding window is asked while a long text is read (every MiB) and while a
+    // file is written; its stop answer ends the run with 0x8020 and leaves no file.
+    void stopAnswer_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<bool>("chatter");  // 17 MiB of it behind the file
+        QTest::newRow("while the text is read") << 2 << true;
+        QTest::newRow("at the file's end") << 2 << false;
+    }
+    void stopAnswer()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(bool, chatter);
+        const auto setOwner = api_.lib.resolve<ArcSetOwnerWindowExFn>("IshSetOwnerWindowEx");
+        const auto killOwner = api_.lib.resolve<ArcKillOwnerWindowExFn>("IshKillOwnerWindowEx");
+        QVERIFY(setOwner && killOwner);
+        QTemporaryDir root;
+        QFile f(root.filePath("long.ish"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ishmake::Jis7Text("LONG    TXT", QByteArray(3000, 'l')));
+        const QByteArray line = QByteArray(99, 'x') + '\n';
+        for (int i = 0; chatter && i < (17 << 20) / line.size(); ++i)
+            f.write(line);
+        f.close();
+        const intptr_t hwnd = 41;
+        QVERIFY(setOwner(hwnd, &StopAt));
+        gCalls = 0;
+        gStopAt = stopAt;
+        const QString out = root.filePath("out");
+        QString cmd = IshApi::Quote(f.fileName()) + QStringLiteral(" /f=") + IshApi::Quote(out + u'/');
+        QCOMPARE(api_.ish(hwnd, cmd.toUtf8().constData()), int(ARC_ERR_STOPPED));
+        QCOMPARE(gCalls, stopAt);
+        QCOMPARE(FileTree(out), QStringList());
+        QVERIFY(killOwner(hwnd));
     }
 
     // Cut and damaged copies of a sample: a file is written whole and right, or not at all.

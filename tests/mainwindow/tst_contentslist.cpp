@@ -263,6 +263,13 @@ void TestContentsList::deleteEntries()
     for (const QString& entry : deleted)
         expected.removeAll(entry);
     QCOMPARE(Rows(w), expected);
+    const QString caption = w->windowTitle();
+    const QString status = w->StatusText();
+    QVERIFY2(status.contains(QStringLiteral(" %1Byte").arg(QFileInfo(Files(name)).size())), qPrintable(status));
+    // The caption and the status bar as a new click on the archive shows them.
+    SelectFiles(w, Files(), {name});
+    QCOMPARE(caption, w->windowTitle());
+    QCOMPARE(status, w->StatusText());
     QCOMPARE(Relisted(w, Files(name)), expected);
     QVERIFY(!QFile::exists(leftOver));
 }
@@ -393,6 +400,8 @@ void TestContentsList::renameInPlace()
     QStringList expected = before;
     if (!cancelled)
         expected.replace(0, newText);
+    if (!cancelled)
+        QVERIFY(w->StatusText().contains(QStringLiteral(" %1Byte").arg(QFileInfo(Files(name)).size())));
     listing.emplace();
     QCOMPARE(Relisted(w, Files(name)), expected);
     listing.reset();

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -478,7 +479,12 @@ void TestSettingsDialog::digitBoxesKeepEveryOtherKey()
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
 
-    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (key == Qt::Key_Delete) {   // straight to the box with the text an X server gives it; Qt Test drops it
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        QCoreApplication::sendEvent(target, &press);
+    } else {
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
     const bool ends = outcome == u"accepted" || outcome == u"rejected";
     QCOMPARE(d.isVisible(), !ends);   // nothing but Return and Escape ends the dialog
     if (outcome == u"focus left")

@@ -33,7 +33,7 @@ struct OwnerLibrary {
 const std::map<int32_t, OwnerLibrary> kOwners = {
     {1, {"Unlha32.dll", "Unlha"}}, {2, {"UnZip32.dll", "UnZip"}}, {3, {"Cab32.dll", "Cab"}},
     {4, {"Bga32.dll", "Bga"}},     {5, {"Tar32.dll", "Tar"}},     {6, {"UnArj32j.dll", "Unarj"}},
-    {7, {"Yz1.dll", "Yz1"}},
+    {7, {"Yz1.dll", "Yz1"}},       {8, {"Ish32.dll", "Ish"}},
 };
 
 // The window and entry the prompt last asked for. The libraries ask for the same entry again only when the answer
@@ -107,6 +107,12 @@ int RarProcessDataCallback(unsigned char*, int32_t size)
     yield();
     ProgbarMdl::SetProgressPos(ProgbarMdl::hProgressBar, g_rarBytesDone);
     return -1;
+}
+
+int AceProcessDataCallback(unsigned char*, int32_t)
+{
+    yield();
+    return g_aceAbortFlag == -1 ? 0 : -1;
 }
 
 void SetProgressLabel(int16_t index, const QString& text)

@@ -253,6 +253,9 @@ void ClsArcCmd::CommandUnAce(const QString& strPassWord)
         errorNumber_ = archive.openResult() > 0 ? archive.openResult() : 0x8018;   // a damaged archive is no success
         return;
     }
+    // The abort question reaches a long entry through the data callback, not only between entries.
+    if (api.setDataProc)
+        api.setDataProc(archive.handle(), &CallBackProcMdl::AceProcessDataCallback);
     int read = archive.readHeader();
     if (!strPassWord.isEmpty())
         api.setPassword(archive.handle(), strPassWord.toUtf8().constData());

@@ -37,6 +37,8 @@ QString unixToCrLf(QString text)
 
 bool makesNoFolder(int32_t type) { return type == 0 || type == 20 || type == 200; }
 
+constexpr int32_t kIshOwner = 8;  // the owner-window number of Ish32 (CallBackProcMdl)
+
 // The password prompt registered with a library for one command run, when the type's library takes one.
 class PromptForRun {
 public:
@@ -176,7 +178,12 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
             cmd.strFileName(FuncMdl::GetShortPathText(file));
             cmd.strOutPut(FuncMdl::GetShortPathText(outDir));
             cmd.strCommand(QStringLiteral("/f="));
+            // A long text reaches the progress window's abort through the callback, as the other libraries do.
+            if (!batch)
+                CallBackProcMdl::SetDllOwnerWindow(hWnd, kIshOwner);
             cmd.CommandIsh();
+            if (!batch)
+                CallBackProcMdl::KillDllOwnerWindow(hWnd, kIshOwner);
             break;
         case ArcTypeMsCompress:
             cmd.strOutPut(outDir);
