@@ -264,6 +264,15 @@ bool Progress::finish(uint64_t bytes)
     return call(ARC_STATE_END);
 }
 
+int ProgressSink::restart()
+{
+    if (target_)
+        if (const int r = target_->restart())
+            return r;
+    total_ = 0;
+    return ARC_OK;
+}
+
 int ProgressSink::consumeZeros(uint64_t size)
 {
     if (target_)
