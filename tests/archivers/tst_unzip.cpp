@@ -422,7 +422,7 @@ private slots:
             QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(kDir + "src/hello.txt"));
             QCOMPARE(ReadFile(out + "sub/numbers.txt"), ReadFile(kDir + "src/sub/numbers.txt"));
         } else {
-            QVERIFY(Tree(out).isEmpty() || Tree(out).keys() == QStringList{"sub/"});
+            QVERIFY2(Tree(out).isEmpty(), qPrintable(Tree(out).keys().join(' ')));   // no folder made for nothing
             QVERIFY(report.contains("sub/numbers.txt"));
         }
         // The prompt goes with the owner window.
@@ -430,6 +430,22 @@ private slots:
         script = {{"secret"}, {}};
         QCOMPARE(api.run("-t " + Q(kDir + archive), nullptr, hwnd), int(ARC_ERR_PASSWORD));
         QVERIFY(script.entries.isEmpty());
+        gPrompts = nullptr;
+    }
+
+    // Folders that were there before a run in which their entries failed stay, empty as they were.
+    void failedEntriesKeepFoldersThatWereThere()
+    {
+        PromptScript script{{""}, {}};
+        gPrompts = &script;
+        const intptr_t hwnd = 23;
+        QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
+        const QString out = freshDir();
+        QVERIFY(QDir().mkpath(out + "sub"));
+        QVERIFY(QDir().mkpath(out + "other"));
+        QCOMPARE(api.run("-x " + Q(kDir + "zipcrypto.zip") + " " + Q(out), nullptr, hwnd), int(ARC_ERR_PASSWORD));
+        QCOMPARE(Tree(out).keys(), (QStringList{"other/", "sub/"}));
+        api.killOwner(hwnd);
         gPrompts = nullptr;
     }
 
