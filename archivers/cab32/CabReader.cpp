@@ -251,6 +251,14 @@ public:
         }
         if (cabs_.empty())
             return ARC_ERR_NOT_ARCHIVE;
+        // A cabinet states its length: a file that ends before it was cut short, even when every file entry
+        // (they all come first) could be read.
+        for (const auto& [cab, place] : where_) {
+            struct stat f {};
+            if (::stat(place.first.c_str(), &f) == 0 &&
+                uint64_t(place.second) + uint64_t(cab->base_offset) + cab->length > uint64_t(f.st_size))
+                cutShort_ = true;
+        }
         own_.resize(cabs_.size());
         cabIndex_ = 0;
         file_ = nullptr;
@@ -267,7 +275,7 @@ public:
         while (!file_ && cabIndex_ + 1 < cabs_.size())
             file_ = cabs_[++cabIndex_]->files;
         if (!file_)
-            return -1;
+            return cutShort_ ? ARC_ERR_READ : -1;
         e = arc::Entry{};
         std::string name = arc::DecodeName(file_->filename ? file_->filename : "",
                                            (file_->attribs & MSCAB_ATTRIB_UTF_NAME) != 0);
@@ -520,6 +528,7 @@ private:
     std::vector<std::string> missing_;       // per cabinet: the next of its set that is not there
     std::vector<std::set<std::string>> cut_; // per cabinet: the files that go on in that missing one
     std::map<mscabd_cabinet*, std::pair<std::string, off_t>> where_; // file and offset of each cabinet
+    bool cutShort_ = false;
     struct OwnCabinet {
         bool checked = false, usable = false;
         int fd = -1;

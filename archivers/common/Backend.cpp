@@ -264,6 +264,15 @@ bool Progress::finish(uint64_t bytes)
     return call(ARC_STATE_END);
 }
 
+int ProgressSink::restart()
+{
+    if (target_)
+        if (const int r = target_->restart())
+            return r;
+    total_ = 0;
+    return ARC_OK;
+}
+
 int ProgressSink::consumeZeros(uint64_t size)
 {
     if (target_)
@@ -377,6 +386,8 @@ int Job::extract()
         std::vector<std::pair<std::vector<std::string>, int64_t>>& times;
         ~FolderTimes()
         {
+            // Folders made for entries that failed go first: removing one would change its parent's time.
+            writer.removeEmptyFolders();
             for (auto it = times.rbegin(); it != times.rend(); ++it)
                 writer.setFolderTime(it->first, it->second);
         }
@@ -499,7 +510,7 @@ int Job::test()
     EntryMatcher matcher(req_.names, req_.fullPathMatch, lib_.backslashSeparates);
     Progress progress(lib_, hwnd_);
     int result = ARC_OK;
-    unsigned tested = 0, failed = 0;
+    unsigned tested = 0, failed = 0, locked = 0;
     for (;;) {
         Entry e;
         int r = reader->next(e);
@@ -524,6 +535,16 @@ int Job::test()
                 r = ReadEntryData(*reader, progress, e, nullptr, std::string());
             }
         }
+        // An encrypted entry that no password opened (none given, the prompt cancelled or three wrong answers)
+        // was not tested: that says nothing of damage, so it is no failure of its own count.
+        if (r == ARC_ERR_PASSWORD && e.encrypted && e.kind == EntryKind::File) {
+            --tested;
+            ++locked;
+            reportLine("未検査", DisplayPath(e) + "  (パスワードがないため検査できません)");
+            if (result == ARC_OK)
+                result = r;
+            continue;
+        }
         reportLine(r == ARC_OK ? "OK" : "NG",
                    e.errorDetail.empty() ? DisplayPath(e) : DisplayPath(e) + "  " + e.errorDetail, r);
         if (r != ARC_OK) {
@@ -534,12 +555,18 @@ int Job::test()
                 break;
         }
     }
-    char buf[120];
-    if (failed == 0)
+    char buf[160];
+    if (failed == 0 && tested == 0 && locked > 0)
+        buf[0] = '\0';   // nothing was tested: the line below says why
+    else if (failed == 0)
         std::snprintf(buf, sizeof buf, "%u 個のファイルを検査しました。異常はありません。\n", tested);
     else
         std::snprintf(buf, sizeof buf, "%u 個のファイルを検査しました。%u 個に異常があります。\n", tested, failed);
     report_ += buf;
+    if (locked > 0) {
+        std::snprintf(buf, sizeof buf, "%u 個のファイルはパスワードがないため検査していません。\n", locked);
+        report_ += buf;
+    }
     return result;
 }
 

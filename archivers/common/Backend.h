@@ -149,6 +149,7 @@ public:
     ProgressSink(DataSink* target, Progress& progress) : target_(target), progress_(progress) {}
     int consume(const void* data, size_t size) override;
     int consumeZeros(uint64_t size) override;
+    int restart() override;
     int pace(uint64_t bytes) override;
     uint64_t total() const { return total_; }
 

@@ -25,6 +25,9 @@ public:
     virtual int consume(const void* data, size_t size) = 0;
     // A run of zero bytes, a hole of a sparse file: a sink that can leave a hole does so without writing.
     virtual int consumeZeros(uint64_t size);
+    // Drops what was consumed, for another try at the entry (with the next password). 0, or an error number when
+    // this sink cannot start again.
+    virtual int restart();
     // Work for the entry that yields none of its data: bytes decoded to reach it, or to try a password on it.
     // A progress sink asks its callback now and then, so that such work can be stopped too. 0 or an error.
     virtual int pace(uint64_t /*bytes*/) { return ARC_OK; }
@@ -57,7 +60,7 @@ bool SplitEntryPath(std::string_view path, bool backslash, std::vector<std::stri
 class SafeWriter {
 public:
     SafeWriter() = default;
-    ~SafeWriter();
+    ~SafeWriter();   // removes the folders left empty (removeEmptyFolders)
     SafeWriter(const SafeWriter&) = delete;
     SafeWriter& operator=(const SafeWriter&) = delete;
 
@@ -72,6 +75,7 @@ public:
         File& operator=(const File&) = delete;
         int consume(const void* data, size_t size) override;
         int consumeZeros(uint64_t size) override; // seeks on: the file stays sparse
+        int restart() override;
         uint64_t written() const { return written_; }
         const std::string& path() const { return display_; } // the final path, for reports and progress
 
@@ -100,6 +104,10 @@ public:
                      Skip& skip);
 
     const std::string& root() const { return rootPath_; }
+    // Removes the folders this writer made for entries that then were not written (a cancelled password, a
+    // damaged entry) and that are still empty, deepest first; folder entries, and folders that were there
+    // before, stay. Called before the folders' time stamps are set; the destructor calls it too.
+    void removeEmptyFolders();
 
 private:
     int openFolder(const std::vector<std::string>& parts, size_t count, bool create, int& fd);
@@ -115,6 +123,9 @@ private:
     mode_t umask_ = 022;
     timespec runStart_{};
     std::set<std::pair<dev_t, ino_t>> tidied_; // folders cleared of stale work files in this run
+    std::vector<std::vector<std::string>> made_; // folders this writer made, as parts below the root
+    std::set<std::vector<std::string>> entries_; // folders that are entries of their own: kept even when empty
+    std::vector<std::string> rootMade_;          // the output folder and parents that open() made, outermost first
 };
 
 // Maps errno of a failed write onto ARC_ERR_DISK_FULL or ARC_ERR_WRITE.

@@ -20,6 +20,23 @@ namespace {
 
 constexpr uint16_t kVersion = 100;
 
+// For the progress callback registered with IshSetOwnerWindowEx: a zero answer means stop, as for most libraries.
+// Only the progress calls read it; Ish has its own command line and no find walk.
+const arc::Library kIsh32 = {
+    .name = "Ish32",
+    .version = kVersion,
+    .stopOnNonZero = false,
+    .letterCommand = false,
+    .backslashSeparates = false,
+    .crcDigits = 4,
+    .commands = {},
+    .switches = {},
+    .makeReader = nullptr,
+    .dispatch = nullptr,
+    .check = nullptr,
+    .defaults = nullptr,
+};
+
 const char* EncodingName(ish::Encoding e)
 {
     switch (e) {
@@ -121,7 +138,7 @@ int ParseIshLine(const char* cmdLine, IshRequest& req)
     return req.archive.empty() ? ARC_ERR_COMMAND : ARC_OK;
 }
 
-int WriteItem(arc::SafeWriter& writer, const ish::Item& item)
+int WriteItem(arc::SafeWriter& writer, const ish::Item& item, arc::Progress& progress)
 {
     std::vector<std::string> parts;
     if (!arc::SplitEntryPath(item.name(), false, parts) || parts.size() != 1)
@@ -129,11 +146,18 @@ int WriteItem(arc::SafeWriter& writer, const ish::Item& item)
     arc::WriteFacts facts;
     if (item.header().hasTime)
         facts.mtime = arc::FromDosStamp(item.header().dosDate, item.header().dosTime);
-    // Decoded straight into the work file: a file that cannot be rebuilt never gets its name.
+    // Decoded straight into the work file: a file that cannot be rebuilt, or whose decoding was stopped, never
+    // gets its name.
     return arc::WriteFileEntry(writer, parts, facts, [&](arc::DataSink& file) {
+        if (progress.begin(item.name(), item.header().size, writer.root() + parts[0]))
+            return int(ARC_ERR_STOPPED);
+        arc::ProgressSink sink(&file, progress);
         int repaired = 0;
         std::string damage;
-        return ish::DecodeItem(item, &file, repaired, damage);
+        int r = ish::DecodeItem(item, &sink, repaired, damage);
+        if (r == ARC_OK && progress.finish(sink.total()))
+            r = ARC_ERR_STOPPED;
+        return r;
     });
 }
 
@@ -141,13 +165,14 @@ int WriteItem(arc::SafeWriter& writer, const ish::Item& item)
 
 extern "C" {
 
-static int Decode(const char* cmdLine)
+static int Decode(intptr_t hwnd, const char* cmdLine)
 {
     IshRequest req;
     if (const int r = ParseIshLine(cmdLine, req))
         return r;
+    arc::Progress progress(kIsh32, hwnd);
     ish::Source source;
-    if (const int r = ish::Load(req.archive, source))
+    if (const int r = ish::Load(req.archive, source, &progress))
         return r;
     arc::SafeWriter writer;
     if (const int r = writer.open(req.outDir, arc::WritePolicy{}))
@@ -157,11 +182,11 @@ static int Decode(const char* cmdLine)
     for (const ish::Item& item : source.items) {
         if (!matcher.matchesAndMark(item.name()))
             continue;
-        const int r = WriteItem(writer, item);
+        const int r = WriteItem(writer, item, progress);
         if (r != ARC_OK && result == ARC_OK)
             result = r;
-        if (r == ARC_ERR_DISK_FULL)
-            break;
+        if (r == ARC_ERR_DISK_FULL || r == ARC_ERR_STOPPED)
+            return r;
     }
     if (result == ARC_OK && !matcher.matchesAll() && !matcher.allNamesUsed())
         result = ARC_ERR_FILE_NOT_FOUND;
@@ -181,9 +206,19 @@ static int FileList(const char* path, char* buf, uint16_t len)
 
 // The exported entry points: each body runs guarded, so that no exception reaches the caller.
 
-BRSK_ARCHIVER_API int Ish(intptr_t, const char* cmdLine)
+BRSK_ARCHIVER_API int Ish(intptr_t hwnd, const char* cmdLine)
 {
-    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER), [&] { return Decode(cmdLine); });
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER), [&] { return Decode(hwnd, cmdLine); });
+}
+
+BRSK_ARCHIVER_API int IshSetOwnerWindowEx(intptr_t hwnd, ArchiverProc callback)
+{
+    return arc::Guarded(0, 0, [&] { return arc::SetOwnerWindow(hwnd, callback); });
+}
+
+BRSK_ARCHIVER_API int IshKillOwnerWindowEx(intptr_t hwnd)
+{
+    return arc::Guarded(0, 0, [&] { return arc::KillOwnerWindow(hwnd); });
 }
 
 BRSK_ARCHIVER_API int IshFileList(const char* path, char* buf, uint16_t len)

@@ -16,8 +16,9 @@ constexpr uint64_t kBinaryGiveUp = 4 << 20;   // a binary file without a header 
 constexpr uint64_t kHeaderWithin = 16 << 20;  // nor is any file: the type probe reads every unknown file
 constexpr size_t kMaxSiblingTries = 1024;     // names tried for missing volumes, whatever the headers claim
 
-// Appends the segments of one text to out; false when it cannot be read.
-bool ReadText(const std::string& path, std::deque<Segment>& out)
+// Appends the segments of one text to out. 0, ARC_ERR_CANNOT_OPEN, or ARC_ERR_STOPPED when the progress
+// callback, asked at every MiB read, said so.
+int ReadText(const std::string& path, std::deque<Segment>& out, arc::Progress* progress)
 {
     int fd = -1;
     uint64_t size = 0;
@@ -25,7 +26,7 @@ bool ReadText(const std::string& path, std::deque<Segment>& out)
     if (r != ARC_OK) {
         if (fd >= 0)
             ::close(fd);
-        return false;
+        return ARC_ERR_CANNOT_OPEN;
     }
     TextParser parser(out);
     std::vector<char> buf(1 << 16);
@@ -34,18 +35,22 @@ bool ReadText(const std::string& path, std::deque<Segment>& out)
         const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n < 0) {
             ::close(fd);
-            return false;
+            return ARC_ERR_CANNOT_OPEN;
         }
         if (n == 0)
             break;
         parser.feed(std::string_view(buf.data(), size_t(n)));
         read += uint64_t(n);
+        if (progress && progress->paced(read)) {
+            ::close(fd);
+            return ARC_ERR_STOPPED;
+        }
         if ((read >= kBinaryGiveUp && parser.hopeless()) || (read >= kHeaderWithin && !parser.found()))
             break;
     }
     ::close(fd);
     parser.finish();
-    return true;
+    return ARC_OK;
 }
 
 // Where volume k of an item may be: the archive's own name with the volume's number, and the header's stem.
@@ -72,10 +77,10 @@ std::vector<std::string> SiblingNames(const std::string& path, const Item& item,
 
 }
 
-int Load(const std::string& path, Source& source)
+int Load(const std::string& path, Source& source, arc::Progress* progress)
 {
-    if (!ReadText(path, source.segments))
-        return ARC_ERR_CANNOT_OPEN;
+    if (const int r = ReadText(path, source.segments, progress))
+        return r;
     source.items = Items(source.segments);
     // Segments of siblings go on at the end of the deque, where the items' segments stay put.
     std::set<std::string> tried{path};
@@ -89,8 +94,13 @@ int Load(const std::string& path, Source& source)
                 continue;
             for (const std::string& name : SiblingNames(path, item, k)) {
                 std::deque<Segment> more;
-                if (!tried.insert(name).second || !ReadText(name, more))
+                if (!tried.insert(name).second)
                     continue;
+                if (const int r = ReadText(name, more, progress)) {
+                    if (r == ARC_ERR_STOPPED)
+                        return r;
+                    continue;
+                }
                 for (Segment& s : more)
                     if (s.header.volume && s.header.setKey() == item.header().setKey()) {
                         source.segments.push_back(std::move(s));

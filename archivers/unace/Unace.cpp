@@ -35,6 +35,7 @@ struct AceHandle {
     size_t next = 0;       // the member the next header read delivers
     bool pending = false;  // the member before `next` was read and not processed yet
     std::optional<std::string> password;
+    AceProcessDataProc dataProc = nullptr;
     std::unique_ptr<ace::Decoder> decoder;
     size_t decoded = 0;  // members before this index have passed through the dictionary
     // The writer of the last output folder: the members of one extraction share it.
@@ -100,21 +101,38 @@ private:
     uint8_t buf_[kChunk];
 };
 
-// Counts the CRC and the length of what passes on to the target (nullptr: only checked).
+// Counts the CRC and the length of what passes on to the target (nullptr: only checked), and tells the data
+// callback: of each block, or, for a member decoded only to reach a later one (`pacing`), at every MiB.
 class CheckSink final : public arc::DataSink {
 public:
-    explicit CheckSink(arc::DataSink* target) : target_(target) {}
+    CheckSink(arc::DataSink* target, AceProcessDataProc proc, bool pacing)
+        : target_(target), proc_(proc), pacing_(pacing)
+    {
+    }
     int consume(const void* data, size_t size) override
     {
         crc_ = uint32_t(::crc32(crc_, static_cast<const Bytef*>(data), uInt(size)));
+        const uint64_t before = total_;
         total_ += size;
-        return target_ ? target_->consume(data, size) : ARC_OK;
+        if (target_)
+            if (const int r = target_->consume(data, size))
+                return r;
+        if (!proc_)
+            return ARC_OK;
+        bool goOn = true;
+        if (!pacing_)
+            goOn = proc_(static_cast<unsigned char*>(const_cast<void*>(data)), int32_t(size)) != 0;
+        else if ((before >> 20) != (total_ >> 20))
+            goOn = proc_(nullptr, 0) != 0;
+        return goOn ? ARC_OK : ARC_ERR_STOPPED;
     }
     uint32_t crc() const { return crc_; }
     uint64_t total() const { return total_; }
 
 private:
     arc::DataSink* target_;
+    AceProcessDataProc proc_;
+    bool pacing_;
     uint32_t crc_ = uint32_t(::crc32(0, nullptr, 0));
     uint64_t total_ = 0;
 };
@@ -128,8 +146,9 @@ std::string EntryName(const ace::Member& m)
     return name;
 }
 
-// Decodes member i into target (nullptr: only checked). 0, ACE_PASSWORD_NEEDED, or an archiver error number.
-int Decode(AceHandle& h, size_t i, arc::DataSink* target)
+// Decodes member i into target (nullptr: only checked; pacing: only to reach a later member). 0,
+// ACE_PASSWORD_NEEDED, or an archiver error number (ARC_ERR_STOPPED when the data callback said so).
+int Decode(AceHandle& h, size_t i, arc::DataSink* target, bool pacing = false)
 {
     const ace::Member& m = h.archive.members[i];
     if (m.folder())
@@ -151,7 +170,7 @@ int Decode(AceHandle& h, size_t i, arc::DataSink* target)
     if (m.encrypted())
         cipher = std::make_unique<ace::Cipher>(*h.password);
     auto source = std::make_unique<MemberSource>(h, m, cipher.get());
-    CheckSink sink(target);
+    CheckSink sink(target, h.dataProc, pacing);
     int r = m.compression == ace::kStored ? h.decoder->store(*source, m.size, sink)
                                            : h.decoder->unpack(*source, m.size, m.compression == ace::kBlocked, sink);
     if (r == ARC_OK && (sink.total() != m.size || sink.crc() != m.crc))
@@ -162,15 +181,18 @@ int Decode(AceHandle& h, size_t i, arc::DataSink* target)
     return r;
 }
 
-// Brings the dictionary up to member i: solid members go on from every member before them.
-void CatchUp(AceHandle& h, size_t i)
+// Brings the dictionary up to member i: solid members go on from every member before them. 0 or
+// ARC_ERR_STOPPED.
+int CatchUp(AceHandle& h, size_t i)
 {
     if (!h.archive.members[i].solid()) {
         h.decoded = i;
-        return;
+        return ARC_OK;
     }
     for (; h.decoded < i; ++h.decoded)
-        Decode(h, h.decoded, nullptr);  // a failure shows in member i's own check
+        if (Decode(h, h.decoded, nullptr, true) == ARC_ERR_STOPPED)
+            return ARC_ERR_STOPPED;  // any other failure shows in member i's own check
+    return ARC_OK;
 }
 
 int Extract(AceHandle& h, size_t i, const char* destPath)
@@ -278,7 +300,8 @@ static int ProcessAceFile(intptr_t handle, int operation, const char* destPath)
         return ARC_ERR_COMMAND;
     if (!m.complete)
         return ARC_ERR_READ;  // a later volume is missing
-    CatchUp(*h, i);
+    if (const int r = CatchUp(*h, i))
+        return r;
     const int r = operation == ACE_TEST ? Decode(*h, i, nullptr) : Extract(*h, i, destPath);
     h->decoded = i + 1;
     return r;
@@ -293,6 +316,15 @@ static int SetAcePassword(intptr_t handle, const char* password)
         h->password = std::string(password);
     else
         h->password.reset();
+    return ACE_OK;
+}
+
+static int SetAceDataProc(intptr_t handle, AceProcessDataProc callback)
+{
+    auto* h = reinterpret_cast<AceHandle*>(handle);
+    if (!h)
+        return ARC_ERR_COMMAND;
+    h->dataProc = callback;
     return ACE_OK;
 }
 
@@ -332,6 +364,12 @@ BRSK_ARCHIVER_API int ACESetPassword(intptr_t handle, const char* password)
 {
     return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
                         [&] { return SetAcePassword(handle, password); });
+}
+
+BRSK_ARCHIVER_API int ACESetProcessDataProc(intptr_t handle, AceProcessDataProc callback)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return SetAceDataProc(handle, callback); });
 }
 
 BRSK_ARCHIVER_API int ACECloseArchive(intptr_t handle)

@@ -28,24 +28,44 @@ int64_t UnixTimeField(uint16_t id, const uint8_t* d, size_t sz)
     return 0;
 }
 
-void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packedMax, bool offsetMax)
+// Calls f(id, data, size) for each field of an extra area, up to the first that does not fit.
+template <typename F>
+void ForEachField(const uint8_t* p, size_t len, F&& f)
 {
     while (len >= 4) {
         const uint16_t id = arc::Le16(p), sz = arc::Le16(p + 2);
         if (size_t(sz) + 4 > len)
             return;
-        const uint8_t* d = p + 4;
+        f(id, p + 4, size_t(sz));
+        p += 4 + sz;
+        len -= 4 + size_t(sz);
+    }
+}
+
+// Info-ZIP's Unicode path field (0x7075): its UTF-8 name, valid only while it belongs to the stored name as it
+// stands (its CRC matches); else empty.
+std::string UnicodePath(const uint8_t* d, size_t sz, const std::string& rawName)
+{
+    if (sz < 5 || d[0] != 1)
+        return {};
+    const uint32_t crc = arc::Le32(d + 1);
+    if (crc != uint32_t(crc32(0, reinterpret_cast<const Bytef*>(rawName.data()), uInt(rawName.size()))))
+        return {};
+    return std::string(reinterpret_cast<const char*>(d + 5), sz - 5);
+}
+
+void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packedMax, bool offsetMax)
+{
+    ForEachField(p, len, [&](uint16_t id, const uint8_t* d, size_t sz) {
         if (id == 0x0001) {
             // ZIP64: only the fields that stand at their maximum in the record follow, in this order.
             size_t at = 0;
             if (sizeMax && at + 8 <= sz) { r.size = arc::Le64(d + at); at += 8; }
             if (packedMax && at + 8 <= sz) { r.packedSize = arc::Le64(d + at); at += 8; }
             if (offsetMax && at + 8 <= sz) { r.localOffset = arc::Le64(d + at); at += 8; }
-        } else if (id == 0x7075 && sz >= 5 && d[0] == 1) {
-            // Valid only while it belongs to the name as it stands (its CRC matches).
-            const uint32_t crc = arc::Le32(d + 1);
-            if (crc == uint32_t(crc32(0, reinterpret_cast<const Bytef*>(r.rawName.data()), uInt(r.rawName.size()))))
-                r.unicodeName.assign(reinterpret_cast<const char*>(d + 5), sz - 5);
+        } else if (id == 0x7075) {
+            r.unicodeField = true;
+            r.unicodeName = UnicodePath(d, sz, r.rawName);
         } else if (id == 0x9901 && sz >= 7 && d[2] == 'A' && d[3] == 'E') {
             r.aesVersion = arc::Le16(d);
             r.aesStrength = d[4];
@@ -55,9 +75,18 @@ void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packe
             if (const int64_t t = UnixTimeField(id, d, sz); t != 0 && (id == 0x5455 || r.unixTime == 0))
                 r.unixTime = t; // the extended stamp wins over the older field
         }
-        p += 4 + sz;
-        len -= 4 + size_t(sz);
-    }
+    });
+}
+
+// The extra area of the record's local header; false when there is none or it cannot be read.
+bool LocalExtra(int fd, const Record& r, std::vector<uint8_t>& extra)
+{
+    uint8_t head[30];
+    if (!arc::ReadAt(fd, r.localOffset, head, sizeof head) || arc::Le32(head) != 0x04034b50)
+        return false;
+    const size_t nameLen = arc::Le16(head + 26), extraLen = arc::Le16(head + 28);
+    extra.resize(extraLen);
+    return extraLen > 0 && arc::ReadAt(fd, r.localOffset + 30 + nameLen, extra.data(), extra.size());
 }
 
 }
@@ -152,24 +181,29 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
 
 int64_t LocalUnixTime(int fd, const Record& r)
 {
-    uint8_t head[30];
-    if (!arc::ReadAt(fd, r.localOffset, head, sizeof head) || arc::Le32(head) != 0x04034b50)
-        return 0;
-    const size_t nameLen = arc::Le16(head + 26), extraLen = arc::Le16(head + 28);
-    std::vector<uint8_t> extra(extraLen);
-    if (extraLen == 0 || !arc::ReadAt(fd, r.localOffset + 30 + nameLen, extra.data(), extra.size()))
-        return 0;
+    std::vector<uint8_t> extra;
     int64_t found = 0;
-    for (size_t at = 0; at + 4 <= extraLen;) {
-        const uint16_t id = arc::Le16(&extra[at]), sz = arc::Le16(&extra[at + 2]);
-        if (at + 4 + sz > extraLen)
-            break;
-        const int64_t t = UnixTimeField(id, &extra[at + 4], sz);
-        if (t != 0 && (found == 0 || id == 0x5455))
-            found = t; // the extended stamp wins over the older field
-        at += 4 + size_t(sz);
-    }
+    if (LocalExtra(fd, r, extra))
+        ForEachField(extra.data(), extra.size(), [&](uint16_t id, const uint8_t* d, size_t sz) {
+            const int64_t t = UnixTimeField(id, d, sz);
+            if (t != 0 && (found == 0 || id == 0x5455))
+                found = t; // the extended stamp wins over the older field
+        });
     return found;
+}
+
+bool LocalUnicodePath(int fd, Record& r)
+{
+    std::vector<uint8_t> extra;
+    bool field = false;
+    if (LocalExtra(fd, r, extra))
+        ForEachField(extra.data(), extra.size(), [&](uint16_t id, const uint8_t* d, size_t sz) {
+            if (id == 0x7075) {
+                field = true;
+                r.unicodeName = UnicodePath(d, sz, r.rawName);
+            }
+        });
+    return field;
 }
 
 const char* MethodText(uint16_t method)

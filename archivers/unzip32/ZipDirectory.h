@@ -11,6 +11,7 @@ namespace zipdir {
 struct Record {
     std::string rawName;      // name bytes as stored
     std::string unicodeName;  // the Info-ZIP Unicode path field, when present and current
+    bool unicodeField = false; // such a field stands in the record, current or not
     bool utf8Flag = false;    // general purpose bit 11
     uint16_t flags = 0;
     uint16_t method = 0;
@@ -33,6 +34,10 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records);
 
 // The Unix time of the record's local header fields, for writers that keep it only there; 0 when none.
 int64_t LocalUnixTime(int fd, const Record& r);
+
+// The Info-ZIP Unicode path field of the record's local header, for writers that keep it only there: sets
+// unicodeName when it is current; true when the header has such a field.
+bool LocalUnicodePath(int fd, Record& r);
 
 const char* MethodText(uint16_t method);
 

@@ -138,8 +138,11 @@ void ClsArcOp::ListCommon(const Family& family)
     const ScopedArchiveClose<ArcCloseArchiveFn> closer{close, handle};
     ArcFindInfo info;
     std::memset(&info, 0, sizeof info);
-    for (int rc = findFirst(handle, "*.*", &info); rc == 0; rc = findNext(handle, &info))
+    int rc = findFirst(handle, "*.*", &info);
+    for (; rc == 0; rc = findNext(handle, &info))
         AddCommonRow(family, info);
+    if (rc != -1)
+        ReportListingCutShort(rc);
 }
 
 const ClsArcOp::Family ClsArcOp::kFamilies[8] = {

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,7 +244,6 @@ void frmMain::BuildControls()
     DrvTime->SetEnabled(true);
     TFile->SetEnabled(true);
 
-    client_->setMinimumSize(1, 1);
 }
 
 void frmMain::ResizeToDesign()
@@ -268,6 +268,7 @@ void frmMain::Form_Initialize()
         setWindowTitle(Version::Caption());
         hStatusBar_ = StatusMdl::CreateStatusBar(hWnd());
         KeepAboveStatusBar();
+        SetMinimumSize();
     } catch (const std::exception& e) {
         ShowEventError(QStringLiteral("Form_Initialize"), e);
     }
@@ -339,8 +340,13 @@ void frmMain::CloseNotifications()
 
 void frmMain::ShutdownMainForm()
 {
-    SaveMainSettings();
-    SaveDestinationHistory();
+    {
+        // One replacement of the file for both sections, and one box when it cannot be written.
+        FuncMdl::IniWriteBatch batch;
+        SaveMainSettings();
+        SaveDestinationHistory();
+        batch.Commit();   // a failure has shown its box; the window closes all the same
+    }
     FuncMdl::DeleteFolderContents(ClassMdl::GetTempFolder(true, true) + QStringLiteral("*.*"));
 }
 
@@ -479,6 +485,23 @@ void frmMain::resizeEvent(QResizeEvent* event)
     });
     ArrangePanes(kPaneWidth);
     KeepAboveStatusBar();
+}
+
+void frmMain::SetMinimumSize()
+{
+    // The layout rules widen and narrow the frames and lists with the window: below this size the toolbar's
+    // last buttons, the output options' check boxes or the lists' rows would be cut off.
+    const int rows = 3;
+    const int fileRow = File1->fontMetrics().height() + 4;
+    const int listRow = ListView1->fontMetrics().height() + 6;
+    const int header = ListView1->ReportView()->header()->sizeHint().height();
+    const QWidget* bar = platform::WindowFromHandle(hStatusBar_);
+    const int below = bar ? bar->sizeHint().height() : 0;
+    const int framesOver = Twips::ToPixels(kPaneWidth + 160 - kFrameWidth);   // W - (Dir1 width + 160)
+    const int width = std::max({Tb_Top->sizeHint().width(), framesOver + Check[1]->geometry().right() + 8,
+                                Twips::ToPixels(kPaneWidth + 1750 + 1500 - kFrameWidth)});   // Combo1 1500 wide
+    const int height = std::max(File1->y() + rows * fileRow, ListView1->y() + header + rows * listRow) + 4 + below;
+    client_->setMinimumSize(width, height);
 }
 
 void frmMain::KeepAboveStatusBar()

@@ -32,6 +32,11 @@ void frmMain::DeleteArchiveEntries(const QString& spec)
         case ArcTypeBga: cmd.DeleteFileBga32(); break;
         case ArcTypeCab:
         case ArcTypeTar:
+            // Said before the question, never after it: the archive could not be packed again as it is.
+            if (ClassMdl::CurrentFileType == ArcTypeTar && ClsArcCmd::TarRepackHead(Label1->text()).isEmpty()) {
+                FuncMdl::ShowMessage(QStringLiteral("この圧縮形式の書庫には書き込めないため、削除できません。"), 64, kTitle);
+                return;
+            }
             if (FuncMdl::ShowMessage(QStringLiteral("書庫の仕様上、再圧縮を行うことになりますがよろしいですか？"), 324,
                                      kTitle)
                 == 7)
@@ -45,8 +50,10 @@ void frmMain::DeleteArchiveEntries(const QString& spec)
             FuncMdl::ShowMessage(QStringLiteral("LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません"), 64, kTitle);
             return;
         }
-        if (cmd.GetErrorNumber() == 0)
+        if (cmd.GetErrorNumber() == 0) {
             FuncMdl::LvRemoveSelectedItems(*ListView1);
+            ShowArchiveChanged();
+        }
         // Copies opened from the list may be of entries that are gone now.
         if (!ClassMdl::GetTempFolder(false, false).isEmpty())
             FuncMdl::DeleteFolderContents(ClassMdl::GetTempFolder(true, true) + QStringLiteral("*.*"));

@@ -163,7 +163,7 @@ void frmMain::File1_MouseUp(int button, int, int, int)
 void frmMain::File1_DblClick()
 {
     try {
-        FuncMdl::ShellOpenFile(Label1->text(), hWnd());
+        OpenWithProgram(Label1->text());
     } catch (const std::exception& e) {
         ShowEventError(QString(), e);
     }

@@ -116,6 +116,7 @@ private slots:
         QCOMPARE(ace.resolve<AceReadHeaderFn>("ACEReadHeader")(0, &aceHeader), error);
         QCOMPARE(ace.resolve<AceProcessFileFn>("ACEProcessFile")(0, ACE_EXTRACT, "out/"), error);
         QCOMPARE(ace.resolve<AceSetPasswordFn>("ACESetPassword")(0, "secret"), error);
+        QCOMPARE(ace.resolve<AceSetProcessDataProcFn>("ACESetProcessDataProc")(0, nullptr), error);
         QCOMPARE(ace.resolve<AceCloseArchiveFn>("ACECloseArchive")(0), error);
 
         platform::ArchiverLibrary ish(QStringLiteral("Ish32.dll"));

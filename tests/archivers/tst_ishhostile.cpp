@@ -10,6 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+int gCalls = 0;
+int gStopAt = 0;
+// Zero answers stop, as for every library but UnZip and Tar.
+int16_t StopAt(intptr_t, uint32_t, uint32_t, ArcExtractInfo*) { return ++gCalls >= gStopAt ? 0 : 1; }
+
+}
+
 class TestIshHostile : public QObject {
     Q_OBJECT
     IshApi api_;
@@ -112,7 +121,44 @@ private slots:
         QCOMPARE(listed, result);
     }
 
-    // Cut and damaged copies of a sample: a file is written whole and right, or not at all.
+    // The progress callback of the decoding window is asked while a long text is read (every MiB) and while a
+    // file is written; its stop answer ends the run with 0x8020 and leaves no file.
+    void stopAnswer_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<bool>("chatter");  // 17 MiB of it behind the file
+        QTest::newRow("while the text is read") << 2 << true;
+        QTest::newRow("at the file's end") << 2 << false;
+    }
+    void stopAnswer()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(bool, chatter);
+        const auto setOwner = api_.lib.resolve<ArcSetOwnerWindowExFn>("IshSetOwnerWindowEx");
+        const auto killOwner = api_.lib.resolve<ArcKillOwnerWindowExFn>("IshKillOwnerWindowEx");
+        QVERIFY(setOwner && killOwner);
+        QTemporaryDir root;
+        QFile f(root.filePath("long.ish"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ishmake::Jis7Text("LONG    TXT", QByteArray(3000, 'l')));
+        const QByteArray line = QByteArray(99, 'x') + '\n';
+        for (int i = 0; chatter && i < (17 << 20) / line.size(); ++i)
+            f.write(line);
+        f.close();
+        const intptr_t hwnd = 41;
+        QVERIFY(setOwner(hwnd, &StopAt));
+        gCalls = 0;
+        gStopAt = stopAt;
+        const QString out = root.filePath("out");
+        QString cmd = IshApi::Quote(f.fileName()) + QStringLiteral(" /f=") + IshApi::Quote(out + u'/');
+        QCOMPARE(api_.ish(hwnd, cmd.toUtf8().constData()), int(ARC_ERR_STOPPED));
+        QCOMPARE(gCalls, stopAt);
+        QCOMPARE(FileTree(out), QStringList());
+        QVERIFY(killOwner(hwnd));
+    }
+
+    // Cut and damaged copies of a sample: a file is written whole and right, or not at all, and the answer says
+    // whether every file the text holds was written.
     void cutAndDamaged()
     {
         QMap<QString, QByteArray> expected;  // name -> SHA-256
@@ -122,27 +168,38 @@ private slots:
                     expected[e.name] = e.sha256;
         QVERIFY(!expected.isEmpty());
         QTemporaryDir dir;
-        const auto run = [&](const QByteArray& bytes, const QString& what) {
+        const auto run = [&](const QByteArray& bytes, const QString& what, bool oneByteChanged) {
             const QString p = WriteFile(dir.filePath("x.ish"), bytes);
             QTemporaryDir out;
             const int r = api_.decode(p, out.path());
             const QMap<QString, QByteArray> written = FileContents(out.path());
             for (auto it = written.begin(); it != written.end(); ++it)
                 QVERIFY2(expected.value(it.key()) == Sha256Hex(it.value()), qPrintable(what + ": " + it.key()));
+            QVERIFY2(FileTree(out.path()) == written.keys(), qPrintable(what + ": something else was left"));
             int listed = -1;
             const QString list = api_.list(p, &listed);
             QVERIFY2(listed == 0 || listed == int(ARC_ERR_NOT_ARCHIVE), qPrintable(what));
-            // Success means every file the text holds (as far as it goes) was written.
-            if (r == 0)
-                QVERIFY2(list.contains(QStringLiteral("ファイル数: %1\n").arg(written.size())), qPrintable(what));
+            // One changed byte spoils one line, which the block's check lines rebuild.
+            if (oneByteChanged) {
+                QVERIFY2(r == 0 && written.size() == expected.size(), qPrintable(what + QStringLiteral(": %1").arg(r, 0, 16)));
+                return;
+            }
+            if (r == int(ARC_ERR_NOT_ARCHIVE)) {
+                QVERIFY2(written.isEmpty() && listed == int(ARC_ERR_NOT_ARCHIVE), qPrintable(what));
+                return;
+            }
+            QVERIFY2(r == 0 || r == int(ARC_ERR_CHECKSUM), qPrintable(what + QStringLiteral(": %1").arg(r, 0, 16)));
+            // Success exactly when every file the text holds (as far as it goes) was written.
+            QVERIFY2((r == 0) == list.contains(QStringLiteral("ファイル数: %1\n").arg(written.size())), qPrintable(what));
         };
         const QByteArray text = ReadFile(LegacyDir("ish") + "sample_sjis.ish");
         for (int n = 0; n < text.size(); n += 331)
-            run(text.left(n), QStringLiteral("cut at %1").arg(n));
+            run(text.left(n), QStringLiteral("cut at %1").arg(n), false);
+        run(text, QStringLiteral("whole"), true);
         for (int at = 0; at < text.size(); at += 257) {
             QByteArray b = text;
             b[at] = char(b[at] ^ 0x21);
-            run(b, QStringLiteral("byte %1 changed").arg(at));
+            run(b, QStringLiteral("byte %1 changed").arg(at), true);
         }
     }
 };

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <nettle/pbkdf2.h>
+
 using namespace arctest;
 
 namespace {
@@ -35,13 +37,119 @@ struct Member {
     uint32_t dosAttributes = 0;
     QByteArray centralExtra, localExtra;
     uint64_t zip64Size = 0;      // a ZIP64 size in the central record instead of the 32-bit one
+    QByteArray packed;           // packed bytes made by the test (with method), instead of data stored or deflated
+    QByteArray password;         // traditional encryption with this password
+    QByteArray alsoPasses;       // a wrong password made to pass the check byte too
 };
+
+// Traditional PKWARE encryption, written here on its own so that the library's is checked against it.
+class ZipCryptoKeys {
+public:
+    explicit ZipCryptoKeys(const QByteArray& password)
+    {
+        for (const char c : password)
+            update(uint8_t(c));
+    }
+    uint8_t encrypt(uint8_t plain)
+    {
+        const uint8_t c = plain ^ stream();
+        update(plain);
+        return c;
+    }
+    uint8_t decrypt(uint8_t c)
+    {
+        const uint8_t plain = c ^ stream();
+        update(plain);
+        return plain;
+    }
+
+private:
+    static uint32_t Crc(uint32_t crc, uint8_t b)
+    {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        return crc;
+    }
+    uint8_t stream() const
+    {
+        const uint32_t t = (k2_ | 2) & 0xFFFF;
+        return uint8_t((t * (t ^ 1)) >> 8);
+    }
+    void update(uint8_t b)
+    {
+        k0_ = Crc(k0_, b);
+        k1_ = (k1_ + (k0_ & 0xFF)) * 134775813u + 1;
+        k2_ = Crc(k2_, uint8_t(k1_ >> 24));
+    }
+    uint32_t k0_ = 0x12345678, k1_ = 0x23456789, k2_ = 0x34567890;
+};
+
+// The 12-byte header and the data encrypted with m.password; the header's free bytes are chosen so that
+// m.alsoPasses, when given, passes the check byte as well.
+QByteArray ZipCryptoEncrypted(const Member& m, uint32_t crc, const QByteArray& packed)
+{
+    for (int seed = 0;; ++seed) {
+        QByteArray head(12, '\0');
+        for (int i = 0; i < 11; ++i)
+            head[i] = char((seed >> (8 * (i % 3))) + 37 * i);
+        head[11] = char(crc >> 24);
+        ZipCryptoKeys keys(m.password);
+        QByteArray out;
+        for (const char c : head)
+            out += char(keys.encrypt(uint8_t(c)));
+        if (!m.alsoPasses.isEmpty()) {
+            ZipCryptoKeys wrong(m.alsoPasses);
+            uint8_t last = 0;
+            for (const char c : out)
+                last = wrong.decrypt(uint8_t(c));
+            if (last != uint8_t(crc >> 24))
+                continue;
+        }
+        for (const char c : packed)
+            out += char(keys.encrypt(uint8_t(c)));
+        return out;
+    }
+}
 
 QByteArray Deflated(const QByteArray& data)
 {
     // qCompress: 4 bytes of length, the zlib header, the raw stream, the Adler-32.
     const QByteArray z = qCompress(data, 9);
     return z.mid(6, z.size() - 10);
+}
+
+// A Deflate64 stream of one fixed-code block: the literal 'a', then length code 285 (16 extra bits: length - 3) at
+// distance 1, then the block's end; it inflates to 1 + length "a". No encoder we have emits code 285.
+QByteArray Deflate64Run(uint32_t length)
+{
+    QByteArray out;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](uint32_t value, int n) {   // deflate's order: least significant bit first
+        for (int i = 0; i < n; ++i) {
+            bits |= ((value >> i) & 1u) << count;
+            if (++count == 8) {
+                out += char(bits);
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    const auto code = [&](uint32_t value, int n) {  // Huffman codes go most significant bit first
+        for (int i = n - 1; i >= 0; --i)
+            put((value >> i) & 1u, 1);
+    };
+    put(1, 1);                   // the last block
+    put(1, 2);                   // fixed codes
+    code(0x30 + 'a', 8);         // literal 'a'
+    code(0xC0 + (285 - 280), 8); // length code 285
+    put(length - 3, 16);
+    code(0, 5);                  // distance code 0: distance 1
+    code(0, 7);                  // 256: end of block
+    if (count > 0)
+        out += char(bits);
+    return out;
 }
 
 QByteArray ExtraField(uint16_t id, const QByteArray& body)
@@ -66,12 +174,13 @@ QByteArray Zip(const QList<Member>& members)
         const uint32_t offset = uint32_t(out.size());
         const uint32_t crc = Crc32(m.data) ^ (m.badCrc ? 1u : 0u);
         const uint32_t size = m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize;
-        const QByteArray packed = m.deflate ? Deflated(m.data) : m.data;
+        const QByteArray plainPacked = !m.packed.isEmpty() ? m.packed : m.deflate ? Deflated(m.data) : m.data;
+        const QByteArray packed = m.password.isEmpty() ? plainPacked : ZipCryptoEncrypted(m, crc, plainPacked);
         const uint16_t method = m.method != 0xFFFF ? m.method : m.deflate ? 8 : 0;
         const auto common = [&](const QByteArray& name, uint32_t usize, const QByteArray& extra) {
             QByteArray c;
             AppendLe16(c, 20);           // version needed
-            AppendLe16(c, 0);            // flags
+            AppendLe16(c, m.password.isEmpty() ? 0 : 1); // flags: encrypted
             AppendLe16(c, method);
             AppendLe16(c, 0x3000);       // 06:00
             AppendLe16(c, 0x5264);       // 2021-03-04
@@ -124,6 +233,21 @@ class TestUnzip : public QObject {
 
     QString freshDir() { return tmp.freshDir(); }
     QString writeArchive(const QByteArray& bytes) { return tmp.writeArchive(bytes, "zip"); }
+
+    // Extracts archive into out with a prompt that gives `answers` in turn: the result, and the entries asked for.
+    int ExtractWithPrompt(const QString& archive, const QString& out, const QStringList& answers, QStringList& asked,
+                          QString* report = nullptr)
+    {
+        PromptScript script{answers, {}};
+        gPrompts = &script;
+        constexpr intptr_t kWindow = 26;
+        api.setPasswordProc(kWindow, ScriptedPrompt);
+        const int r = api.run("-x " + Q(archive) + " " + Q(out), report, kWindow);
+        api.killOwner(kWindow);
+        gPrompts = nullptr;
+        asked = script.entries;
+        return r;
+    }
 
 private slots:
     void initTestCase()
@@ -298,7 +422,7 @@ private slots:
             QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(kDir + "src/hello.txt"));
             QCOMPARE(ReadFile(out + "sub/numbers.txt"), ReadFile(kDir + "src/sub/numbers.txt"));
         } else {
-            QVERIFY(Tree(out).isEmpty() || Tree(out).keys() == QStringList{"sub/"});
+            QVERIFY2(Tree(out).isEmpty(), qPrintable(Tree(out).keys().join(' ')));   // no folder made for nothing
             QVERIFY(report.contains("sub/numbers.txt"));
         }
         // The prompt goes with the owner window.
@@ -306,6 +430,22 @@ private slots:
         script = {{"secret"}, {}};
         QCOMPARE(api.run("-t " + Q(kDir + archive), nullptr, hwnd), int(ARC_ERR_PASSWORD));
         QVERIFY(script.entries.isEmpty());
+        gPrompts = nullptr;
+    }
+
+    // Folders that were there before a run in which their entries failed stay, empty as they were.
+    void failedEntriesKeepFoldersThatWereThere()
+    {
+        PromptScript script{{""}, {}};
+        gPrompts = &script;
+        const intptr_t hwnd = 23;
+        QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
+        const QString out = freshDir();
+        QVERIFY(QDir().mkpath(out + "sub"));
+        QVERIFY(QDir().mkpath(out + "other"));
+        QCOMPARE(api.run("-x " + Q(kDir + "zipcrypto.zip") + " " + Q(out), nullptr, hwnd), int(ARC_ERR_PASSWORD));
+        QCOMPARE(Tree(out).keys(), (QStringList{"other/", "sub/"}));
+        api.killOwner(hwnd);
         gPrompts = nullptr;
     }
 
@@ -328,27 +468,143 @@ private slots:
         gPrompts = nullptr;
     }
 
+    void aesTampered_data()
+    {
+        QTest::addColumn<int>("entry");        // which local header: 0 hello.txt, 1 sub/numbers.txt
+        QTest::addColumn<int>("at");           // offset of the changed byte behind salt and verifier
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("written");  // "" none
+        QTest::addColumn<QStringList>("asked");
+        // The inflater would stop this one anyway.
+        QTest::newRow("deflated entry") << 1 << 100 << "sub/numbers.txt" << "hello.txt"
+                                        << QStringList{"hello.txt", "sub/numbers.txt"};
+        // AE-2 stores no CRC: only the authentication code tells the stored bytes were changed.
+        // The prompt, asked again for it, gets no answer: the run stops there.
+        QTest::newRow("stored AE-2 entry") << 0 << 2 << "hello.txt" << ""
+                                           << QStringList{"hello.txt", "hello.txt"};
+    }
     void aesTampered()
     {
-        // A changed byte of ciphertext fails the authentication code; the other entry is still written.
+        QFETCH(int, entry);
+        QFETCH(int, at);
+        QFETCH(QString, refused);
+        QFETCH(QString, written);
+        QFETCH(QStringList, asked);
+        // A changed byte of ciphertext fails the authentication code: after a password that passed the verifier,
+        // that is a wrong password, and the prompt is asked again. The other entry is still written.
         QByteArray bytes = ReadFile(kDir + "aes256.zip");
-        const int second = bytes.indexOf("PK\x03\x04", 4);  // numbers.txt's local header
-        QVERIFY(second > 0);
+        int header = 0;
+        for (int i = 0; i < entry; ++i)
+            header = bytes.indexOf("PK\x03\x04", header + 4);
+        QVERIFY(header >= 0 && bytes.mid(header, 4) == "PK\x03\x04");
         const auto le16 = [&](int i) { return int(uint8_t(bytes[i])) | int(uint8_t(bytes[i + 1])) << 8; };
-        const int data = second + 30 + le16(second + 26) + le16(second + 28) + 16 + 2;  // behind salt and verifier
-        bytes[data + 100] = char(bytes[data + 100] ^ 0x01);
-        const QString archive = writeArchive(bytes);
-        PromptScript script{{"secret"}, {}};
-        gPrompts = &script;
-        const intptr_t hwnd = 23;
-        QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
+        const int data = header + 30 + le16(header + 26) + le16(header + 28) + 16 + 2;  // behind salt and verifier
+        bytes[data + at] = char(bytes[data + at] ^ 0x01);
         const QString out = freshDir();
-        QCOMPARE(api.run("-x " + Q(archive) + " " + Q(out), nullptr, hwnd), int(ARC_ERR_CHECKSUM));
-        api.killOwner(hwnd);
-        gPrompts = nullptr;
-        QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(kDir + "src/hello.txt"));
-        QVERIFY(!QFileInfo::exists(out + "sub/numbers.txt"));
+        QStringList prompts;
+        QCOMPARE(ExtractWithPrompt(writeArchive(bytes), out, {"secret"}, prompts), int(ARC_ERR_PASSWORD));
+        QCOMPARE(prompts, asked);
+        if (!written.isEmpty())
+            QCOMPARE(ReadFile(out + written), ReadFile(kDir + "src/" + written));
+        QVERIFY(!QFileInfo::exists(out + refused));
         QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    // A wrong password that passes the quick check (the check byte lets one in 256 through) shows only in the
+    // CRC: it is a wrong password, asked again, and the entry is never reported as damaged.
+    void wrongPasswordPassingTheCheckByte_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("result");
+        QTest::newRow("then the right one") << QStringList{"wrong-1", "secret"} << 0;
+        QTest::newRow("then none") << QStringList{"wrong-1", ""} << int(ARC_ERR_PASSWORD);
+    }
+    void wrongPasswordPassingTheCheckByte()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, result);
+        Member stored{"stored.txt", "stored text\n"};
+        Member deflated{"deflated.txt", QByteArray(5000, 'd') + "end\n"};
+        deflated.deflate = true;
+        for (Member* m : {&stored, &deflated}) {
+            m->password = "secret";
+            m->alsoPasses = "wrong-1";
+        }
+        const QString out = freshDir();
+        QString report;
+        QStringList asked;
+        const int r = ExtractWithPrompt(writeArchive(Zip({stored, deflated, {"plain.txt", "p"}})), out, answers, asked,
+                                        &report);
+        QVERIFY2(r == result, qPrintable(QString::number(r, 16) + "\n" + report));
+        // Asked twice for the first entry; the second opens with the password that opened the first, or is
+        // skipped once the asking was cancelled.
+        QCOMPARE(asked, (QStringList{"stored.txt", "stored.txt"}));
+        if (result == 0)
+            QCOMPARE(Tree(out), (Tree_t{{"stored.txt", stored.data}, {"deflated.txt", deflated.data}, {"plain.txt", "p"}}));
+        else
+            QCOMPARE(Tree(out), (Tree_t{{"plain.txt", "p"}}));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    // The same for WinZip AES, whose verifier lets one wrong password in 65536 through: one made to pass it (the
+    // verifier of hello.txt set to that of "wrong" for the fixture's salt).
+    void aesWrongPasswordPassingTheVerifier()
+    {
+        QByteArray bytes = ReadFile(kDir + "aes256.zip");
+        const auto le16 = [&](int i) { return int(uint8_t(bytes[i])) | int(uint8_t(bytes[i + 1])) << 8; };
+        const int salt = 30 + le16(26) + le16(28);  // hello.txt comes first; AES-256 has a 16-byte salt
+        uint8_t keys[2 * 32 + 2];
+        pbkdf2_hmac_sha1(5, reinterpret_cast<const uint8_t*>("wrong"), 1000, 16,
+                         reinterpret_cast<const uint8_t*>(bytes.constData() + salt), sizeof keys, keys);
+        bytes[salt + 16] = char(keys[64]);
+        bytes[salt + 17] = char(keys[65]);
+        const QString out = freshDir();
+        QStringList asked;
+        QCOMPARE(ExtractWithPrompt(writeArchive(bytes), out, {"wrong", ""}, asked), int(ARC_ERR_PASSWORD));
+        QCOMPARE(asked, (QStringList{"hello.txt", "hello.txt"}));
+        QVERIFY(!QFileInfo::exists(out + "hello.txt"));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    // Names in a code page with their UTF-8 form in Info-ZIP's Unicode path field: the field names the entry
+    // when its CRC is that of the stored name, in the central record or, as some writers keep it, in the local
+    // header only. A stale field (the CRC of another name) is passed over.
+    void unicodePathField_data()
+    {
+        QTest::addColumn<QList<Member>>("members");
+        QTest::addColumn<QStringList>("names");
+        const QByteArray cp437 = "File 2 - \x94.txt";  // "ö" in CP437, no text in CP932
+        const QByteArray kana = "\x83\x65.txt";         // "テ.txt" in CP932
+        const auto field = [](const QByteArray& crcOf, const QByteArray& utf8) {
+            return ExtraField(0x7075, QByteArray(1, '\x01') + Le32Bytes(Crc32(crcOf)) + utf8);
+        };
+        const Member first{"File 1.txt", "1"};
+        Member both{cp437, "2"};
+        both.centralExtra = both.localExtra = field(cp437, "File 2 - ö.txt");
+        QTest::newRow("central and local") << QList<Member>{first, both} << QStringList{"File 1.txt", "File 2 - ö.txt"};
+        Member local{cp437, "2"};
+        local.localExtra = field(cp437, "File 2 - ö.txt");
+        QTest::newRow("local header only") << QList<Member>{first, local} << QStringList{"File 1.txt", "File 2 - ö.txt"};
+        Member stale{kana, "3"};
+        stale.centralExtra = stale.localExtra = field("another name", "stale.txt");
+        QTest::newRow("stale") << QList<Member>{stale} << QStringList{"テ.txt"};
+        Member staleLocal{kana, "3"};
+        staleLocal.localExtra = field("another name", "stale.txt");
+        QTest::newRow("stale, local header only") << QList<Member>{staleLocal} << QStringList{"テ.txt"};
+    }
+    void unicodePathField()
+    {
+        QFETCH(QList<Member>, members);
+        QFETCH(QStringList, names);
+        const QString a = writeArchive(Zip(members));
+        QStringList listed;
+        for (const ArcFindInfo& info : api.walk(a))
+            listed << QString::fromUtf8(info.EntryPath);
+        QCOMPARE(listed, names);
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(a) + " " + Q(out)), 0);
+        names.sort();
+        QCOMPARE(Tree(out).keys(), names);
     }
 
     void deflate64()
@@ -362,6 +618,27 @@ private slots:
         QCOMPARE(far.mid(40000, 40000), far.left(40000));
         QCOMPARE(far.mid(80000, 70000), QByteArray(70000, 'z'));
         QCOMPARE(far.mid(150000), far.left(1000));
+    }
+
+    // Length code 285 covers 3 to 65538: every length above 258 comes only from it.
+    void deflate64LongestLengths_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("259, just past deflate's longest") << 259;
+        QTest::newRow("4000") << 4000;
+        QTest::newRow("65538, all extra bits set") << 65538;
+    }
+    void deflate64LongestLengths()
+    {
+        QFETCH(int, length);
+        const QByteArray text(1 + length, 'a');
+        Member m{"run.txt", text};
+        m.method = 9;
+        m.packed = Deflate64Run(uint32_t(length));
+        const QString archive = writeArchive(Zip({m}));
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(archive) + " " + Q(out)), 0);
+        QVERIFY(ReadFile(out + "run.txt") == text);
     }
 
     void deflate64Damaged_data()

@@ -37,6 +37,7 @@ private slots:
     void ownerRegistration_data();
     void ownerRegistration();
     void rarDataCallback();
+    void aceDataCallback();
     void inputDialog();
     void inputDialogSeam();
     void resultWindowClipboard();
@@ -180,7 +181,7 @@ void TstProgress::ownerRegistration()
     QCOMPARE(fake.callbackAnswer(), answer);
     CallBackProcMdl::KillDllOwnerWindow(5, owner);
     QCOMPARE(fake.owners(), 0);
-    QCOMPARE(CallBackProcMdl::SetDllOwnerWindow(5, 8), 0);
+    QCOMPARE(CallBackProcMdl::SetDllOwnerWindow(5, 9), 0);  // no library has that number
     QCOMPARE(CallBackProcMdl::SetDllOwnerWindow(5, 0), 0);
     QCOMPARE(fake.owners(), 0);
 }
@@ -198,6 +199,18 @@ void TstProgress::rarDataCallback()
     QVERIFY(bar->value() > bar->maximum() / 2 && bar->value() < bar->maximum());
     CallBackProcMdl::SetAbortFlag(-1);
     QCOMPARE(CallBackProcMdl::RarProcessDataCallback(nullptr, 1), -1);   // never stops the library itself
+}
+
+// The ACE data callback stops the entry in hand only for the "stop everything" answer, and leaves the flag to
+// the extraction loop, which ends the walk with it.
+void TstProgress::aceDataCallback()
+{
+    QCOMPARE(CallBackProcMdl::AceProcessDataCallback(nullptr, 65536), -1);
+    CallBackProcMdl::SetAbortFlag(-1);  // "No": the next file, not this archive's entries
+    QCOMPARE(CallBackProcMdl::AceProcessDataCallback(nullptr, 65536), -1);
+    CallBackProcMdl::SetAceAbortFlag(-1);
+    QCOMPARE(CallBackProcMdl::AceProcessDataCallback(nullptr, 65536), 0);
+    QCOMPARE(CallBackProcMdl::GetAceAbortFlag(), int16_t(-1));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "engine/windows/SmallWindows.h"
 #include "engine/commands/ResponseFile.h"
+#include "engine/detect/ArcType.h"
 #include "engine/operations/Operations.h"
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"
@@ -20,9 +21,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 using namespace DriverTest;
 using platform::LaunchRequest;
@@ -76,9 +79,12 @@ private slots:
     void cleanupTestCase();
     void extractEntries_data();
     void extractEntries();
+    void extractEntriesThatFail();
     void ishExtractsCurrentEntry();
     void deleteEntries_data();
     void deleteEntries();
+    void deleteFromCompressedTar_data();
+    void deleteFromCompressedTar();
     void deleteRefusedOrDeclined_data();
     void deleteRefusedOrDeclined();
     void renameInPlace_data();
@@ -167,6 +173,26 @@ void TestContentsList::extractEntries_data()
                                   << QStringList{"hello.txt", "numbers.txt", "ソフト.txt"};
 }
 
+// Entries that cannot be extracted (the archive was cut short inside their data) end in the one failure summary.
+void TestContentsList::extractEntriesThatFail()
+{
+    QByteArray bytes = ReadFile(Fixture("lzh/level1.lzh"));
+    bytes.chop(bytes.size() / 3);
+    std::optional<platform::MessageBoxRecorder> listing(std::in_place);   // the listing says it is cut short
+    WriteFile(Files("cut.lzh"), bytes);
+    frmMain* w = ShowArchive("lzh/level1.lzh", "whole.lzh");
+    SelectFiles(w, Files(), {"cut.lzh"});
+    listing.reset();
+    QVERIFY(!Rows(w).isEmpty());
+    SelectRows(w, {Rows(w).first()});
+    platform::MessageBoxRecorder boxes;
+    w->ExtractArchiveEntries(w->GetOutputFolder(), "*.*");
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QVERIFY2(boxes.calls[0].text.startsWith(QStringLiteral("展開できなかったファイルがあります。\n\ncut.lzh : ")),
+             qPrintable(boxes.calls[0].text));
+    QCOMPARE(boxes.calls[0].style, 16);
+}
+
 // ISH extracts the current entry alone, whatever the command asked for.
 void TestContentsList::ishExtractsCurrentEntry()
 {
@@ -237,8 +263,58 @@ void TestContentsList::deleteEntries()
     for (const QString& entry : deleted)
         expected.removeAll(entry);
     QCOMPARE(Rows(w), expected);
+    const QString caption = w->windowTitle();
+    const QString status = w->StatusText();
+    QVERIFY2(status.contains(QStringLiteral(" %1Byte").arg(QFileInfo(Files(name)).size())), qPrintable(status));
+    // The caption and the status bar as a new click on the archive shows them.
+    SelectFiles(w, Files(), {name});
+    QCOMPARE(caption, w->windowTitle());
+    QCOMPARE(status, w->StatusText());
     QCOMPARE(Relisted(w, Files(name)), expected);
     QVERIFY(!QFile::exists(leftOver));
+}
+
+void TestContentsList::deleteFromCompressedTar_data()
+{
+    QTest::addColumn<QString>("option");   // bsdtar's, for the archive deleted from
+    QTest::addColumn<QByteArray>("magic");  // how the file starts, before and after
+    QTest::newRow("xz") << "--xz" << QByteArray("\xFD" "7zXZ");
+    QTest::newRow("zstd") << "--zstd" << QByteArray("\x28\xB5\x2F\xFD");
+    QTest::newRow("lz4") << "--lz4" << QByteArray("\x04\x22\x4D\x18");
+    QTest::newRow("lzip") << "--lzip" << QByteArray("LZIP");
+    QTest::newRow("compress") << "-Z" << QByteArray("\x1F\x9D");
+}
+
+// Deleting entries from a TAR of any compression packs it again in the same compression (before, only gzip and
+// bzip2 were written and the others were left as they were, with no word).
+void TestContentsList::deleteFromCompressedTar()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, magic);
+    const QString name = QStringLiteral("a.tar.") + option.mid(option.lastIndexOf('-') + 1);
+    QVERIFY(QDir().mkpath(Files()));
+    QProcess bsdtar;
+    bsdtar.start("bsdtar", {"-c", option, "-f", Files(name), "-C", Fixture("tar/src"), "hello.txt", "sub"});
+    QVERIFY(bsdtar.waitForFinished(30000));
+    QCOMPARE(bsdtar.exitCode(), 0);
+    QVERIFY(ReadFile(Files(name)).startsWith(magic));
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_);
+    SelectFiles(w, Files(), {name});
+    QCOMPARE(ClassMdl::CurrentFileType, int(ArcTypeTar));
+    const QStringList before = Rows(w);
+    QVERIFY2(before.contains("hello.txt"), qPrintable(before.join('|')));
+    SelectRows(w, {"hello.txt"});
+    ClassMdl::WriteResponseFile(*w->ListView1);
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
+    w->DeleteArchiveEntries("@" + ClassMdl::GetResponseFilePath());
+
+    QCOMPARE(boxes.calls.size(), size_t(1));   // the re-pack question only
+    QStringList expected = before;
+    expected.removeAll("hello.txt");
+    QCOMPARE(Rows(w), expected);
+    QCOMPARE(Relisted(w, Files(name)), expected);
+    QVERIFY(ReadFile(Files(name)).startsWith(magic));
 }
 
 void TestContentsList::deleteRefusedOrDeclined_data()
@@ -251,6 +327,9 @@ void TestContentsList::deleteRefusedOrDeclined_data()
                                                    << "書庫の仕様上、再圧縮を行うことになりますがよろしいですか？" << 324;
     QTest::newRow("TAR: the re-pack question, No") << "tar/sample.tar" << 0
                                                    << "書庫の仕様上、再圧縮を行うことになりますがよろしいですか？" << 324;
+    // A TAR-family file whose compression cannot be written again is refused before the question.
+    QTest::newRow("TAR: compression not written") << "rar/plain5.rar" << int(ArcTypeTar)
+                                                  << "この圧縮形式の書庫には書き込めないため、削除できません。" << 64;
     QTest::newRow("RAR: refused") << "rar/plain5.rar" << 0 << "LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません" << 64;
     QTest::newRow("ISH: refused") << "legacy/ish/sample_jis8.ish" << 0 << "LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません"
                                   << 64;
@@ -301,7 +380,9 @@ void TestContentsList::renameInPlace()
     QFETCH(bool, cancelled);
     QFETCH(QString, message);
     const QString name = FuncMdl::GetFileNameOnly(fixture);
+    std::optional<platform::MessageBoxRecorder> listing(std::in_place);   // a damaged archive's listing says so
     frmMain* w = ShowArchive(fixture, name);
+    listing.reset();
     const QStringList before = Rows(w);
     QVERIFY(!before.isEmpty());
     const QString old = before.first();
@@ -319,7 +400,11 @@ void TestContentsList::renameInPlace()
     QStringList expected = before;
     if (!cancelled)
         expected.replace(0, newText);
+    if (!cancelled)
+        QVERIFY(w->StatusText().contains(QStringLiteral(" %1Byte").arg(QFileInfo(Files(name)).size())));
+    listing.emplace();
     QCOMPARE(Relisted(w, Files(name)), expected);
+    listing.reset();
     if (cancelled)
         return;
     // The renamed entry still holds its data.

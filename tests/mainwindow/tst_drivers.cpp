@@ -45,6 +45,8 @@ private slots:
     void extractSeveralFiles();
     void deleteSourcesKeepsWhatFailed_data();
     void deleteSourcesKeepsWhatFailed();
+    void failureSummary_data();
+    void failureSummary();
     void abortInTheMiddleKeepsEverything();
     void opensTheFolderUsed();
     void listFiles();
@@ -240,14 +242,22 @@ void TestDrivers::extractSeveralFiles()
 void TestDrivers::deleteSourcesKeepsWhatFailed_data()
 {
     QTest::addColumn<bool>("permanently");
-    QTest::newRow("to the trash") << false;
-    QTest::newRow("for good") << true;
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("deleted");
+    const QStringList several{"damaged.lzh", "good.cab", "good.lzh", "notes.txt"};
+    QTest::newRow("several, to the trash") << false << several << QStringList{"good.cab", "good.lzh"};
+    QTest::newRow("several, for good") << true << several << QStringList{"good.cab", "good.lzh"};
+    // One selected file goes its own way through the run: a damaged archive may be the user's only copy.
+    QTest::newRow("one damaged archive, to the trash") << false << QStringList{"damaged.lzh"} << QStringList{};
+    QTest::newRow("one damaged archive, for good") << true << QStringList{"damaged.lzh"} << QStringList{};
 }
 
 // Only the sources whose extraction succeeded go: a damaged archive and a file that is no archive stay.
 void TestDrivers::deleteSourcesKeepsWhatFailed()
 {
     QFETCH(bool, permanently);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, deleted);
     Settings(QStringLiteral("[Gene_01]\nNotSendDust=%1\n").arg(permanently ? 1 : 0));
     CopyFixture("lzh/level1.lzh", Files("good.lzh"));
     CopyFixture("hostile/lzh-truncated.lzh", Files("damaged.lzh"));
@@ -256,17 +266,17 @@ void TestDrivers::deleteSourcesKeepsWhatFailed()
     platform::MessageBoxRecorder boxes({platform::kAnswerYes});
     frmMain* w = frmMain::Instance();
     SetOutput(w, out_, true, true);
-    SelectFiles(w, Files(), {"damaged.lzh", "good.cab", "good.lzh", "notes.txt"});
+    SelectFiles(w, Files(), selected);
     w->ExtractFiles(w->GetOutputFolder());
 
-    QVERIFY(QFile::exists(out_ + "good/hello.txt"));
-    QVERIFY(QFile::exists(out_ + "good/a.txt"));
-    QVERIFY(QFile::exists(Files("damaged.lzh")));
-    QVERIFY(QFile::exists(Files("notes.txt")));
+    if (selected.contains("good.lzh")) {
+        QVERIFY(QFile::exists(out_ + "good/hello.txt"));
+        QVERIFY(QFile::exists(out_ + "good/a.txt"));
+    }
+    for (const QString& name : {"damaged.lzh", "good.cab", "good.lzh", "notes.txt"})
+        QVERIFY2(QFile::exists(Files(name)) != (permanently && deleted.contains(name)), qPrintable(name));
     if (permanently) {
         QVERIFY(launched_.isEmpty());
-        QVERIFY(!QFile::exists(Files("good.lzh")));
-        QVERIFY(!QFile::exists(Files("good.cab")));
         return;
     }
     QStringList trashed;
@@ -275,9 +285,74 @@ void TestDrivers::deleteSourcesKeepsWhatFailed()
         trashed << r.target;
     }
     trashed.sort();
-    QCOMPARE(trashed, (QStringList{Files("good.cab"), Files("good.lzh")}));
-    QCOMPARE(asked_.size(), 1);   // the trash's one confirmation
-    QCOMPARE(asked_[0].kind, platform::DialogRequest::Confirm);
+    QStringList expected;
+    for (const QString& name : std::as_const(deleted))
+        expected << Files(name);
+    QCOMPARE(trashed, expected);
+    QCOMPARE(asked_.size(), deleted.isEmpty() ? 0 : 1);   // the trash's one confirmation
+    if (!asked_.isEmpty())
+        QCOMPARE(asked_[0].kind, platform::DialogRequest::Confirm);
+}
+
+void TestDrivers::failureSummary_data()
+{
+    QTest::addColumn<QStringList>("fixtures");   // copied under their own names and selected in this order
+    QTest::addColumn<QStringList>("failed");     // named in the summary, in order; empty: no summary at all
+    const QStringList none;
+    QTest::newRow("one good archive") << QStringList{"zip/deflate.zip"} << none;
+    QTest::newRow("several, all good") << QStringList{"lzh/level1.lzh", "zip/deflate.zip"} << none;
+    QTest::newRow("one RAR cut inside its last entry") << QStringList{"cut:rar/plain5.rar"} << QStringList{"plain5.rar"};
+    QTest::newRow("several, two damaged")
+        << QStringList{"hostile/lzh-truncated.lzh", "lzh/level1.lzh", "cut:rar/plain4.rar", "zip/deflate.zip"}
+        << QStringList{"lzh-truncated.lzh", "plain4.rar"};
+}
+
+// Our libraries show no boxes: a run in which anything failed ends with one box naming each failed archive with
+// its reason (the dropped-files mode's box), and a failed archive is not offered for deletion.
+void TestDrivers::failureSummary()
+{
+    QFETCH(QStringList, fixtures);
+    QFETCH(QStringList, failed);
+    Settings(QStringLiteral("[Gene_01]\nNotSendDust=0\n"));
+    QStringList names;
+    for (QString fixture : fixtures) {
+        const bool cut = fixture.startsWith("cut:");
+        fixture.remove(QRegularExpression("^cut:"));
+        const QString name = FuncMdl::GetFileNameOnly(fixture);
+        QByteArray bytes = ReadFile(Fixture(fixture));
+        if (cut)
+            bytes.chop(100);   // inside the last entry's data
+        WriteFile(Files(name), bytes);
+        names << name;
+    }
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_, true, true);
+    {
+        platform::MessageBoxRecorder listing;   // a damaged archive's listing says so
+        SelectFiles(w, Files(), names);
+    }
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
+    w->ExtractFiles(w->GetOutputFolder());
+
+    std::vector<platform::MessageBoxCall> summaries;
+    for (const platform::MessageBoxCall& call : boxes.calls)
+        if (call.text.startsWith(QStringLiteral("展開できなかったファイルがあります。")))
+            summaries.push_back(call);
+    QCOMPARE(summaries.size(), size_t(failed.isEmpty() ? 0 : 1));
+    QStringList trashed;
+    for (const LaunchRequest& r : std::as_const(launched_))
+        trashed << FuncMdl::GetFileNameOnly(r.target);
+    for (const QString& name : names)
+        QCOMPARE(trashed.contains(name), !failed.contains(name));
+    if (failed.isEmpty())
+        return;
+    QCOMPARE(summaries[0].style, 16);
+    QStringList named;
+    for (const QString& line : summaries[0].text.split('\n', Qt::SkipEmptyParts).mid(1)) {
+        QVERIFY2(line.contains(" : ") && !line.section(" : ", 1).isEmpty(), qPrintable(line));   // with its reason
+        named << line.section(" : ", 0, 0);
+    }
+    QCOMPARE(named, failed);
 }
 
 // The abort question answered Yes while the first archive is written: the run ends there, nothing more is
@@ -412,9 +487,12 @@ void TestDrivers::testResultModes()
     CopyFixture("lzh/level1.lzh", Files("good.lzh"));
     CopyFixture("hostile/lzh-truncated.lzh", Files("damaged.lzh"));
     CopyFixture("zip/deflate.zip", Files("good.zip"));
-    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
     frmMain* w = frmMain::Instance();
-    SelectFiles(w, Files(), names);
+    {
+        platform::MessageBoxRecorder listing;   // the damaged archive's listing says it is cut short
+        SelectFiles(w, Files(), names);
+    }
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
     w->TestArchives();
 
     QCOMPARE(boxes.calls.size(), size_t(names.size() > 1 ? 1 : 0));

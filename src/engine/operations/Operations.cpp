@@ -14,6 +14,10 @@
 #include "services/PathText.h"
 #include "services/SettingsSchema.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
 namespace ClassMdl {
 
 int32_t CurrentFileType = 0;
@@ -32,6 +36,53 @@ QString unixToCrLf(QString text)
 }
 
 bool makesNoFolder(int32_t type) { return type == 0 || type == 20 || type == 200; }
+
+constexpr int32_t kIshOwner = 8;  // the owner-window number of Ish32 (CallBackProcMdl)
+
+// The password prompt registered with a library for one command run, when the type's library takes one.
+class PromptForRun {
+public:
+    PromptForRun(intptr_t hWnd, int32_t type)
+        : hWnd_(hWnd), owner_(type == ArcTypeZip ? 2 : type == ArcTypeArj ? 6 : 0)
+    {
+        if (owner_)
+            CallBackProcMdl::SetDllPasswordPrompt(hWnd_, owner_);
+    }
+    ~PromptForRun()
+    {
+        if (owner_)
+            CallBackProcMdl::KillDllOwnerWindow(hWnd_, owner_);
+    }
+    PromptForRun(const PromptForRun&) = delete;
+    PromptForRun& operator=(const PromptForRun&) = delete;
+
+private:
+    intptr_t hWnd_;
+    int32_t owner_;
+};
+
+// The output folder and the parents that a run makes for it. A run that failed and left them empty (every entry
+// refused, a password cancelled) takes them away again; folders that were there before are never touched.
+class MadeOutputFolder {
+public:
+    explicit MadeOutputFolder(const QString& dir)
+    {
+        for (QString d = QDir::cleanPath(dir); !d.isEmpty() && d != QLatin1String("/") && !QFileInfo::exists(d);
+             d = QFileInfo(d).path())
+            missing_.append(d);
+    }
+    void DropIfEmpty(int32_t error) const
+    {
+        if (error == 0)
+            return;
+        for (const QString& d : missing_)   // innermost first; rmdir takes only an empty folder
+            if (!QDir().rmdir(d))
+                break;
+    }
+
+private:
+    QStringList missing_;
+};
 
 struct OwnedCommand {
     int32_t owner;           // owner-window number for the progress callback, 0 for none
@@ -69,9 +120,10 @@ const QString kPasswordPrompt = QStringLiteral("パスワードを入力して�
 
 }
 
-QString AskArchivePassword()
+QString AskArchivePassword(bool wrongBefore)
 {
-    return MainMdl::ShowInputDialog(kPasswordTitle, kPasswordPrompt, true, QString());
+    const QString prompt = wrongBefore ? QStringLiteral("パスワードが違います。\n") + kPasswordPrompt : kPasswordPrompt;
+    return MainMdl::ShowInputDialog(kPasswordTitle, prompt, true, QString());
 }
 
 int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type,
@@ -90,6 +142,7 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
     }
 
     ClsArcCmd cmd;
+    const MadeOutputFolder made(outDir);
     if (!makesNoFolder(type))
         FuncMdl::MakeDirectories(outDir);
     cmd.strFileName(file);
@@ -125,7 +178,12 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
             cmd.strFileName(FuncMdl::GetShortPathText(file));
             cmd.strOutPut(FuncMdl::GetShortPathText(outDir));
             cmd.strCommand(QStringLiteral("/f="));
+            // A long text reaches the progress window's abort through the callback, as the other libraries do.
+            if (!batch)
+                CallBackProcMdl::SetDllOwnerWindow(hWnd, kIshOwner);
             cmd.CommandIsh();
+            if (!batch)
+                CallBackProcMdl::KillDllOwnerWindow(hWnd, kIshOwner);
             break;
         case ArcTypeMsCompress:
             cmd.strOutPut(outDir);
@@ -135,6 +193,7 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
             break;
         }
     }
+    made.DropIfEmpty(cmd.GetErrorNumber());
     if (errorText)
         *errorText = cmd.GetErrorNumber() == 0 ? QString() : cmd.GetErrorString();
     return cmd.GetErrorNumber();
@@ -182,6 +241,8 @@ QString TestArchiveReport(const QString& file, intptr_t hWnd, int32_t type)
     cmd.strFileName(file);
     cmd.strOutPut(QString());
     cmd.TargethWnd(hWnd);
+    // Encrypted entries are tested with the password typed, as they are extracted with it.
+    const PromptForRun prompt(hWnd, type);
     switch (type) {
     case ArcTypeLzh: cmd.TestUnlha(); break;
     case ArcTypeZip: cmd.TestUnZip(); break;
@@ -223,20 +284,28 @@ void JoinSplitFile(const QString& file, intptr_t hWnd, const QString& outFile, i
     }
 }
 
-QString ExtractWholeArchive(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type)
+QString ExtractWholeArchive(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type, int32_t* error)
 {
+    if (error)
+        *error = 0;
     if (!((type >= ArcTypeLzh && type <= ArcTypeMsCompress) || IsSplitSetType(type)))
         return QString();
     QString text;
-    RunWholeExtraction(file, hWnd, outDir, type, CommandSource::Settings, &text);
+    const int32_t number = RunWholeExtraction(file, hWnd, outDir, type, CommandSource::Settings, &text);
+    if (error)
+        *error = number;
     return text;
 }
 
-QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString& outDir, const QString& wildcard)
+QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString& outDir, const QString& wildcard,
+                               int32_t* error)
 {
+    if (error)
+        *error = 0;
     const int32_t type = CurrentFileType;
     ClsArcCmd cmd;
     // The folder arrives quoted when it holds a blank; the folder made is the one the quotes enclose.
+    const MadeOutputFolder made(FuncMdl::UnquotePath(outDir));
     if (!makesNoFolder(type))
         FuncMdl::MakeDirectories(FuncMdl::UnquotePath(outDir));
     cmd.strFileName(file);
@@ -244,18 +313,7 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
     cmd.strWildCard(wildcard);
     cmd.TargethWnd(hWnd);
     // Encrypted entries ask for their password here too; no progress is shown for chosen entries.
-    const int32_t promptOwner = type == ArcTypeZip ? 2 : type == ArcTypeArj ? 6 : 0;
-    if (promptOwner)
-        CallBackProcMdl::SetDllPasswordPrompt(hWnd, promptOwner);
-    struct Release {
-        intptr_t hWnd;
-        int32_t owner;
-        ~Release()
-        {
-            if (owner)
-                CallBackProcMdl::KillDllOwnerWindow(hWnd, owner);
-        }
-    } release{hWnd, promptOwner};
+    const PromptForRun prompt(hWnd, type);
     switch (type) {
     case ArcTypeLzh: cmd.strCommand(QStringLiteral("e -a1 -x0 -m1 -u0")); cmd.CommandUnlha(); break;
     case ArcTypeZip: cmd.strCommand(QStringLiteral("-x -j -o")); cmd.CommandUnZip(); break;
@@ -268,6 +326,9 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
         FuncMdl::ShowMessage(QStringLiteral("申し訳ありませんがまだサポートされていません。ｍ(_ _)ｍ"), 64, kTitle);
         return QString();
     }
+    made.DropIfEmpty(cmd.GetErrorNumber());
+    if (error)
+        *error = cmd.GetErrorNumber();
     return cmd.GetErrorNumber() == 0 ? QString() : cmd.GetErrorString();
 }
 
