@@ -20,12 +20,36 @@ public:
     // Symbol 0 alone, as the root, weight 1.
     void startOne();
 
-    int decode(LhBits& in) const
+    // Decodes a symbol and counts it. The count climbs the nodes the walk went through, which it knows without a
+    // chain of loads, for as long as no node changes places; from the first change on it asks each node's parent.
+    int next(LhBits& in)
     {
+        int path[kPath];
+        int depth = 0;
         int c = child_[0];
-        while (c >= 0)
-            c = child_[c - int(in.bit())];
-        return ~c;
+        while (c >= 0) {
+            const int n = c - int(in.bit());
+            path[depth & (kPath - 1)] = n;
+            ++depth;
+            c = child_[n];
+        }
+        const int symbol = ~c;
+        if (rootWeight_ == kLimit || depth > kPath) {
+            count(symbol); // the weights are halved first, or the path did not fit
+            return symbol;
+        }
+        for (int k = depth - 1; k >= 0; --k) {
+            const int p = path[k];
+            const int r = run_[p];
+            if (runStart_[r] != p) {
+                for (int q = grow(p); q != 0;)
+                    q = grow(q);
+                break;
+            }
+            bump(p, r);
+        }
+        ++rootWeight_;
+        return symbol;
     }
     // Adds 1 to the weights from the symbol's leaf up to the root.
     void count(int symbol)
@@ -41,6 +65,7 @@ public:
 
 private:
     static constexpr int kNodes = 2 * Symbols - 1;
+    static constexpr int kPath = 32; // deeper than any tree under kLimit, else count() serves
     static constexpr uint32_t kLimit = 0x8000;     // weights are halved when the root's reaches it
     static constexpr uint32_t kAboveAll = 0xFFFFFFFF; // in weight_[0], so that no node joins the root
 
@@ -56,18 +81,24 @@ private:
             place(a, first);
             place(b, p);
             p = first;
-        } else if (run_[p + 1] != r) {
+        }
+        bump(p, r);
+        return parent_[p];
+    }
+    // p, the first node of its run r, grows by 1.
+    void bump(int p, int r)
+    {
+        if (run_[p + 1] != r) {
             // Alone in its run: the run grows with it, or it joins the run in front.
             if (++weight_[p] == weight_[p - 1]) {
                 dropRun(r);
                 run_[p] = run_[p - 1];
             }
-            return parent_[p];
+            return;
         }
         // p leaves the front of its run for the run in front of it or a run of its own.
         ++runStart_[r];
         joinOrStart(p, ++weight_[p]);
-        return parent_[p];
     }
     void joinOrStart(int p, uint32_t w)
     {
@@ -113,8 +144,7 @@ public:
 
     int code(LhBits& in)
     {
-        const int s = codes_.decode(in);
-        codes_.count(s);
+        const int s = codes_.next(in);
         return s == kCodes - 1 ? s + int(in.take(8)) : s;
     }
     // written: the bytes decoded before this match.
@@ -122,8 +152,7 @@ public:
     {
         for (; nextLeaf_ < kDictionary && nextLeaf_ < written; nextLeaf_ += 64)
             positions_.addLeaf(int(nextLeaf_ / 64));
-        const int s = positions_.decode(in);
-        positions_.count(s);
+        const int s = positions_.next(in);
         return (size_t(s) << 6 | in.take(6)) + 1;
     }
 
