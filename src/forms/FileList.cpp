@@ -1,5 +1,6 @@
 #include "forms/FileList.h"
 
+#include "forms/FolderNames.h"
 #include "forms/FormsError.h"
 
 #include <QCollator>
@@ -11,10 +12,6 @@
 #include <QSet>
 
 #include <algorithm>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -38,37 +35,6 @@ bool MatchesEveryName(const QString& pattern)
         const QString t = p.trimmed();
         return t == QLatin1String("*") || t == QLatin1String("*.*");
     });
-}
-
-// The names of the folder's files, in no order: every entry but folders (and links to folders), hidden names
-// left out as a file manager's default view does. The kind comes with the folder's own listing; only links and
-// entries of a file system that does not tell are looked at one by one.
-QStringList FolderFileNames(const QString& folder)
-{
-    QStringList names;
-    const QByteArray path = QFile::encodeName(folder);
-    DIR* dir = ::opendir(path.constData());
-    if (!dir)
-        return names;   // a folder that cannot be read shows no files
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
-        unsigned char type = e->d_type;
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            struct stat st {};
-            // A link to a folder is a folder; a broken link is listed, as a file that cannot be opened.
-            if (::fstatat(dirFd, e->d_name, &st, 0) == 0)
-                type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
-            else if (type == DT_UNKNOWN && ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
-                     && S_ISDIR(st.st_mode))
-                type = DT_DIR;
-        }
-        if (type != DT_DIR)
-            names.append(QFile::decodeName(e->d_name));
-    }
-    ::closedir(dir);
-    return names;
 }
 
 }
@@ -145,7 +111,8 @@ void FileList::Fill()
         return;
     }
     stale_ = false;
-    QStringList names = FolderFileNames(path_);
+    QStringList names;
+    ReadFolderNames(path_, &names, nullptr);
     if (!MatchesEveryName(pattern_)) {
         const QList<QRegularExpression> patterns = PatternExpressions(pattern_);
         names.removeIf([&](const QString& name) {
@@ -170,23 +137,18 @@ void FileList::UpdateRows(QStringList& names)
     // The same folder read again (a change poll, a refresh): only the rows of names that went or came change,
     // so the rows, the current row and the place scrolled to stay. The selection is dropped, as a refresh does.
     clearSelection();
-    const QSet<QString> now(names.cbegin(), names.cend());
-    QSet<QString> before;
-    before.reserve(count());
+    QSet<QString> added(names.cbegin(), names.cend());   // what is left of it once the rows are gone through
     QListWidgetItem* top = itemAt(0, 0);
     const int topRow = top ? row(top) : -1;
     for (int r = count() - 1; r >= 0; --r) {
         QListWidgetItem* it = item(r);
-        const QString name = it->text();
-        if (now.contains(name)) {
-            before.insert(name);
+        if (added.remove(it->text()))
             continue;
-        }
         if (it == top)
             top = nullptr;
         delete takeItem(r);
     }
-    names.removeIf([&](const QString& name) { return before.contains(name); });
+    names = QStringList(added.cbegin(), added.cend());
     order_->Sort(names);
     // Each new name goes where the order puts it, found by halving among the rows.
     int from = 0;
