@@ -24,12 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const intptr_t h = RAROpenArchive(&info);
     if (!h)
         return 0;
-    // Half the inputs with the fixtures' password: encrypted headers and entries are then decrypted.
-    if (size & 2)
+    // Half the inputs with the fixtures' password: encrypted headers and entries are then decrypted. Some get it
+    // only after the first header, as the program sets it, so that an entry is read again with its key.
+    const bool password = (size & 2) != 0, late = (size & 4) != 0;
+    if (password && !late)
         RARSetPassword(h, "pässwörd");
     RarEntryHeader header;
-    for (int i = 0; i < 10000 && RARReadHeader(h, &header) == RAR_OK; ++i)
+    for (int i = 0; i < 10000 && RARReadHeader(h, &header) == RAR_OK; ++i) {
+        if (password && late && i == 0)
+            RARSetPassword(h, "pässwörd");
         RARProcessFile(h, (size & 1) ? RAR_SKIP : RAR_TEST, nullptr, nullptr);
+    }
     RARCloseArchive(h);
     return 0;
 }

@@ -22,7 +22,7 @@ declare -A seeds=(
   [fuzz_zip]="$f/zip $f/zipwrite"       [fuzz_cab]="$f/cab"
   [fuzz_tar]="$f/tar"                   [fuzz_rar]="$f/rar"
   [fuzz_szdd]="$f/szdd"                 [fuzz_arj]="$legacy/arj"
-  [fuzz_bga]="$legacy/bga"               [fuzz_ish]="$legacy/ish"
+  [fuzz_bga]="$legacy/bga"               [fuzz_ish]="$legacy/ish $f/ish"
   [fuzz_ace]="$legacy/ace"              [fuzz_cmdline]=""
   [fuzz_peversion]="$f/szdd/src"        [fuzz_signatures]="$f/hostile"
   [fuzz_listers]=""                     [fuzz_splitjoin]=""

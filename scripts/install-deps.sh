@@ -6,7 +6,7 @@ packages=(
   libqt6svg6 breeze-icon-theme desktop-file-utils x11-utils
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk
   libarchive-dev liblhasa-dev libmspack-dev libgcab-dev libzip-dev zlib1g-dev libbz2-dev libdeflate-dev nettle-dev
-  xvfb xauth xdotool imagemagick openbox wmctrl
+  xvfb xauth xdotool xclip imagemagick openbox wmctrl
   jlha-utils gcab arj zip unzip mscompress genisoimage libarchive-tools p7zip-full python3-cryptography afl++-doc
 )
 missing=()

@@ -8,10 +8,8 @@ cd "$(dirname "$0")/.."
 jobs=${BRSK_JOBS:-$(nproc)}
 scripts/install-deps.sh
 BRSK_JOBS=$jobs scripts/build.sh -DBRSK_TESTS=ON
-# A suite that fails is run once more before it counts as failed: the end-to-end runs under a private X server
-# now and then miss the program's first window inside the full suite (not seen when run alone). Every failure is
-# still printed, and a suite that fails twice fails the run.
-ctest --test-dir build --output-on-failure -j"$jobs" --repeat until-pass:2
+# A failure counts the first time: no suite is run again to pass.
+ctest --test-dir build --output-on-failure -j"$jobs"
 
 hostile_under_asan() {
   echo "== hostile tests under AddressSanitizer (build-asan)"

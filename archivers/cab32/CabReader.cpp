@@ -228,24 +228,37 @@ public:
         cabd_->set_param(cabd_, MSCABD_PARAM_FIXMSZIP, 0);
         path_ = path;
         // Every cabinet that starts in the head of the file, one after another (a self-extracting program, data
-        // in front of the cabinet, several cabinets in one file); each is followed by the rest of its set.
+        // in front of the cabinet, several cabinets in one file); each is followed by the rest of its set. A
+        // header that only looks real fails the real read, and the search goes on at the next signature, which
+        // may lie inside it.
         std::vector<off_t> offsets = CabinetsInHead(path_);
-        if (mscabd_cabinet* first = openAt(path_, 0)) {
-            cabs_.push_back(first);
-            appendSet(first);
-            const off_t end = off_t(first->length);
-            offsets.erase(std::remove_if(offsets.begin(), offsets.end(), [end](off_t at) { return at < end; }),
-                          offsets.end());
-        }
+        if (offsets.empty() || offsets.front() != 0)
+            offsets.insert(offsets.begin(), 0);
+        off_t end = 0;
+        int falseHeaders = 0;  // bounded, so that a file of crafted headers is not read again and again
         for (const off_t at : offsets) {
+            if (at < end)
+                continue;  // inside the cabinet read last
             mscabd_cabinet* cab = openAt(path_, at);
-            if (!cab)
+            if (!cab) {
+                if (++falseHeaders > 64)
+                    break;
                 continue;
+            }
             cabs_.push_back(cab);
             appendSet(cab);
+            end = at + off_t(cab->length);
         }
         if (cabs_.empty())
             return ARC_ERR_NOT_ARCHIVE;
+        // A cabinet states its length: a file that ends before it was cut short, even when every file entry
+        // (they all come first) could be read.
+        for (const auto& [cab, place] : where_) {
+            struct stat f {};
+            if (::stat(place.first.c_str(), &f) == 0 &&
+                uint64_t(place.second) + uint64_t(cab->base_offset) + cab->length > uint64_t(f.st_size))
+                cutShort_ = true;
+        }
         own_.resize(cabs_.size());
         cabIndex_ = 0;
         file_ = nullptr;
@@ -262,7 +275,7 @@ public:
         while (!file_ && cabIndex_ + 1 < cabs_.size())
             file_ = cabs_[++cabIndex_]->files;
         if (!file_)
-            return -1;
+            return cutShort_ ? ARC_ERR_READ : -1;
         e = arc::Entry{};
         std::string name = arc::DecodeName(file_->filename ? file_->filename : "",
                                            (file_->attribs & MSCAB_ATTRIB_UTF_NAME) != 0);
@@ -478,8 +491,8 @@ private:
         return found;
     }
 
-    // Where cabinet headers lie in the head of the file, one after another. Only the head is looked at, as the
-    // type detection does, so that a large file is not read through.
+    // Where headers that look like a cabinet's lie in the head of the file, overlapping ones too. Only the head is
+    // looked at, as the type detection does, so that a large file is not read through.
     static std::vector<off_t> CabinetsInHead(const std::string& path)
     {
         constexpr size_t kHead = 4 << 20;
@@ -494,16 +507,15 @@ private:
         const off_t size = ::lseek(fd, 0, SEEK_END);
         ::close(fd);
         head.resize(got);
-        static const std::string_view kSignature("MSCF\0\0\0\0", 8);
+        // The signature alone: some writers fill the reserved fields behind it.
+        static const std::string_view kSignature("MSCF", 4);
         for (size_t at = head.find(kSignature); at != std::string::npos && at + 36 <= got;
              at = head.find(kSignature, at + 1)) {
             const uint32_t length = arc::Le32(&head[at + 8]), firstFile = arc::Le32(&head[at + 16]);
             // Version 1.3, a length that fits in the file, the file table inside it.
             if (head[at + 24] == 3 && head[at + 25] == 1 && length >= 36 && off_t(at) + off_t(length) <= size &&
-                firstFile >= 36 && firstFile < length) {
+                firstFile >= 36 && firstFile < length)
                 found.push_back(off_t(at));
-                at += length - 1; // the next cabinet, if any, starts behind this one
-            }
         }
         return found;
     }
@@ -516,6 +528,7 @@ private:
     std::vector<std::string> missing_;       // per cabinet: the next of its set that is not there
     std::vector<std::set<std::string>> cut_; // per cabinet: the files that go on in that missing one
     std::map<mscabd_cabinet*, std::pair<std::string, off_t>> where_; // file and offset of each cabinet
+    bool cutShort_ = false;
     struct OwnCabinet {
         bool checked = false, usable = false;
         int fd = -1;

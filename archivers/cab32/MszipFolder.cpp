@@ -139,6 +139,10 @@ int MszipFolder::extract(uint64_t offset, uint64_t length, arc::DataSink& sink)
         if (offset >= end || (offset + length > end && have_ + kMaxBlock <= buf_.size())) {
             if (const int r = nextBlock())
                 return r;
+            // The data of earlier files, decoded to reach this one, paces the progress callback.
+            if (offset >= end)
+                if (const int r = sink.pace(base_ + have_ - end))
+                    return r;
             continue;
         }
         const size_t from = size_t(offset - base_);

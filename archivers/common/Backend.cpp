@@ -75,6 +75,7 @@ const char* ReasonText(int error)
     case ARC_ERR_NOT_ARCHIVE: return "書庫ではありません";
     case ARC_ERR_READ: return "読み込みに失敗しました";
     case ARC_ERR_COMMAND: return "コマンドが正しくありません";
+    case ARC_ERR_NO_MEMORY: return "メモリが足りません";
     case ARC_ERR_STOPPED: return "中断されました";
     case ARC_ERR_RESPONSE_FILE: return "レスポンスファイルを読めません";
     case ARC_ERR_MISSING_DATA: return "分割書庫の巻が欠けています";
@@ -229,7 +230,7 @@ bool Progress::begin(const std::string& name, uint64_t size, const std::string& 
         return false;
     info_.FileSize = size;
     info_.BytesWritten = 0;
-    lastReported_ = 0;
+    lastReported_ = lastPaced_ = 0;
     CopyText(info_.SourceName, sizeof info_.SourceName, name);
     CopyText(info_.DestinationPath, sizeof info_.DestinationPath, destination);
     return call(ARC_STATE_BEGIN);
@@ -245,6 +246,14 @@ bool Progress::advance(uint64_t bytes)
     return call(ARC_STATE_WRITING);
 }
 
+bool Progress::paced(uint64_t work)
+{
+    if (!proc_ || (work >> 20) == (lastPaced_ >> 20))
+        return false;
+    lastPaced_ = work;
+    return call(ARC_STATE_WRITING);
+}
+
 bool Progress::finish(uint64_t bytes)
 {
     if (!proc_)
@@ -255,6 +264,15 @@ bool Progress::finish(uint64_t bytes)
     return call(ARC_STATE_END);
 }
 
+int ProgressSink::restart()
+{
+    if (target_)
+        if (const int r = target_->restart())
+            return r;
+    total_ = 0;
+    return ARC_OK;
+}
+
 int ProgressSink::consumeZeros(uint64_t size)
 {
     if (target_)
@@ -262,6 +280,12 @@ int ProgressSink::consumeZeros(uint64_t size)
             return r;
     total_ += size;
     return progress_.advance(total_) ? ARC_ERR_STOPPED : ARC_OK;
+}
+
+int ProgressSink::pace(uint64_t bytes)
+{
+    paced_ += bytes;
+    return progress_.paced(paced_) ? ARC_ERR_STOPPED : ARC_OK;
 }
 
 int ProgressSink::consume(const void* data, size_t size)
@@ -484,7 +508,7 @@ int Job::test()
     EntryMatcher matcher(req_.names, req_.fullPathMatch, lib_.backslashSeparates);
     Progress progress(lib_, hwnd_);
     int result = ARC_OK;
-    unsigned tested = 0, failed = 0;
+    unsigned tested = 0, failed = 0, locked = 0;
     for (;;) {
         Entry e;
         int r = reader->next(e);
@@ -509,6 +533,16 @@ int Job::test()
                 r = ReadEntryData(*reader, progress, e, nullptr, std::string());
             }
         }
+        // An encrypted entry that no password opened (none given, the prompt cancelled or three wrong answers)
+        // was not tested: that says nothing of damage, so it is no failure of its own count.
+        if (r == ARC_ERR_PASSWORD && e.encrypted && e.kind == EntryKind::File) {
+            --tested;
+            ++locked;
+            reportLine("未検査", DisplayPath(e) + "  (パスワードがないため検査できません)");
+            if (result == ARC_OK)
+                result = r;
+            continue;
+        }
         reportLine(r == ARC_OK ? "OK" : "NG",
                    e.errorDetail.empty() ? DisplayPath(e) : DisplayPath(e) + "  " + e.errorDetail, r);
         if (r != ARC_OK) {
@@ -519,12 +553,18 @@ int Job::test()
                 break;
         }
     }
-    char buf[120];
-    if (failed == 0)
+    char buf[160];
+    if (failed == 0 && tested == 0 && locked > 0)
+        buf[0] = '\0';   // nothing was tested: the line below says why
+    else if (failed == 0)
         std::snprintf(buf, sizeof buf, "%u 個のファイルを検査しました。異常はありません。\n", tested);
     else
         std::snprintf(buf, sizeof buf, "%u 個のファイルを検査しました。%u 個に異常があります。\n", tested, failed);
     report_ += buf;
+    if (locked > 0) {
+        std::snprintf(buf, sizeof buf, "%u 個のファイルはパスワードがないため検査していません。\n", locked);
+        report_ += buf;
+    }
     return result;
 }
 
@@ -674,8 +714,9 @@ int RunCommand(const Library& lib, intptr_t hwnd, const char* cmdLine, char* out
     Job job(lib, hwnd);
     if (lib.defaults)
         lib.defaults(job.request());
-    int r = ParseCommandLine(cmdLine ? cmdLine : "", lib.commands, lib.switches, lib.letterCommand,
-                             job.request());
+    const std::string_view given = cmdLine ? cmdLine : "";
+    const std::string line = lib.rewriteLine ? lib.rewriteLine(given) : std::string(given);
+    int r = ParseCommandLine(line, lib.commands, lib.switches, lib.letterCommand, job.request());
     if (r == ARC_OK)
         r = lib.dispatch(job);
     if (r != ARC_OK && job.report().empty())

@@ -13,10 +13,12 @@
 
 #include "ArchiverCommon.h"
 #include "CommandLine.h"
+#include "EntryGuard.h"
 #include "Passwords.h"
 #include "SafeWriter.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -82,6 +84,8 @@ struct Library {
     int (*check)(const char* path, int mode);
     // Request defaults of this library before the switches apply; may be nullptr.
     void (*defaults)(Request& req);
+    // The command line as the parser is to read it (Tar spells out its short forms); nullptr: as given.
+    std::string (*rewriteLine)(std::string_view cmdLine) = nullptr;
 };
 
 // One command run: parsed request, report, progress.
@@ -121,6 +125,9 @@ public:
     bool active() const { return proc_ != nullptr; }
     bool begin(const std::string& name, uint64_t size, const std::string& destination);
     bool advance(uint64_t bytesSoFar);
+    // Work that writes nothing (see DataSink::pace): the callback is asked at every MiB of it, the bytes
+    // written so far unchanged.
+    bool paced(uint64_t workSoFar);
     bool finish(uint64_t bytesSoFar);
 
 private:
@@ -129,6 +136,7 @@ private:
     intptr_t hwnd_;
     ArchiverProc proc_;
     uint64_t lastReported_ = 0;
+    uint64_t lastPaced_ = 0;
     ArcExtractInfo info_;
 };
 
@@ -141,12 +149,15 @@ public:
     ProgressSink(DataSink* target, Progress& progress) : target_(target), progress_(progress) {}
     int consume(const void* data, size_t size) override;
     int consumeZeros(uint64_t size) override;
+    int restart() override;
+    int pace(uint64_t bytes) override;
     uint64_t total() const { return total_; }
 
 private:
     DataSink* target_;  // nullptr: the data is only counted (test)
     Progress& progress_;
     uint64_t total_ = 0;
+    uint64_t paced_ = 0;
 };
 
 // The dispatch of a library that has only the common commands: extract, list or test by the request's op.
@@ -176,24 +187,63 @@ int OpenArchiveFile(const std::string& path, int& fd, uint64_t& size);
 // Copies text into a NUL-terminated field, cut at a character boundary.
 void CopyText(char* dst, size_t dstSize, std::string_view src);
 
+// A command entry point's body, guarded (EntryGuard.h): when it throws, the report says why in one line.
+template <class Body>
+int GuardedCommand(char* out, uint32_t outSize, Body&& body) noexcept
+{
+    bool answered = false;
+    const int r = Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER), [&] {
+        const int answer = body();
+        answered = true;
+        return answer;
+    });
+    if (!answered && out && outSize > 0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "エラー  (%s)\n", ReasonText(r));
+        CopyText(out, outSize, line);
+    }
+    return r;
 }
 
+}
+
+// Every entry point's body runs guarded: no exception reaches the caller (EntryGuard.h).
 #define BRSK_DEFINE_COMMON_INTERFACE(P, LIB)                                                                 \
     BRSK_DECLARE_COMMON_INTERFACE(P);                                                                        \
     int P(intptr_t hwnd, const char* cmdLine, char* out, uint32_t outSize)                                   \
     {                                                                                                        \
-        return arc::RunCommand(LIB, hwnd, cmdLine, out, outSize);                                            \
+        return arc::GuardedCommand(out, outSize, [&] { return arc::RunCommand(LIB, hwnd, cmdLine, out, outSize); }); \
     }                                                                                                        \
-    int P##CheckArchive(const char* path, int mode) { return arc::CheckArchive(LIB, path, mode); }          \
-    int P##GetFileCount(const char* path) { return arc::GetFileCount(LIB, path); }                           \
+    int P##CheckArchive(const char* path, int mode)                                                          \
+    {                                                                                                        \
+        return arc::Guarded(0, 0, [&] { return arc::CheckArchive(LIB, path, mode); });                       \
+    }                                                                                                        \
+    int P##GetFileCount(const char* path)                                                                    \
+    {                                                                                                        \
+        return arc::Guarded(-1, -1, [&] { return arc::GetFileCount(LIB, path); });                           \
+    }                                                                                                        \
     intptr_t P##OpenArchive(intptr_t hwnd, const char* path, uint32_t mode)                                  \
     {                                                                                                        \
-        return arc::OpenArchive(LIB, hwnd, path, mode);                                                      \
+        return arc::Guarded(intptr_t(0), intptr_t(0), [&] { return arc::OpenArchive(LIB, hwnd, path, mode); }); \
     }                                                                                                        \
-    int P##FindFirst(intptr_t h, const char* pattern, ArcFindInfo* info) { return arc::FindFirst(h, pattern, info); } \
-    int P##FindNext(intptr_t h, ArcFindInfo* info) { return arc::FindNext(h, info); }                        \
-    int P##CloseArchive(intptr_t h) { return arc::CloseArchive(h); }                                         \
+    int P##FindFirst(intptr_t h, const char* pattern, ArcFindInfo* info)                                     \
+    {                                                                                                        \
+        return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),                              \
+                            [&] { return arc::FindFirst(h, pattern, info); });                               \
+    }                                                                                                        \
+    int P##FindNext(intptr_t h, ArcFindInfo* info)                                                           \
+    {                                                                                                        \
+        return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),                              \
+                            [&] { return arc::FindNext(h, info); });                                         \
+    }                                                                                                        \
+    int P##CloseArchive(intptr_t h) { return arc::Guarded(0, 0, [&] { return arc::CloseArchive(h); }); }    \
     uint16_t P##GetVersion(void) { return (LIB).version; }                                                   \
-    int P##SetOwnerWindowEx(intptr_t hwnd, ArchiverProc cb) { return arc::SetOwnerWindow(hwnd, cb); }        \
-    int P##KillOwnerWindowEx(intptr_t hwnd) { return arc::KillOwnerWindow(hwnd); }                          \
-    int P##SetPasswordProcEx(intptr_t hwnd, ArchiverPasswordProc prompt) { return arc::SetPasswordPrompt(hwnd, prompt); }
+    int P##SetOwnerWindowEx(intptr_t hwnd, ArchiverProc cb)                                                  \
+    {                                                                                                        \
+        return arc::Guarded(0, 0, [&] { return arc::SetOwnerWindow(hwnd, cb); });                            \
+    }                                                                                                        \
+    int P##KillOwnerWindowEx(intptr_t hwnd) { return arc::Guarded(0, 0, [&] { return arc::KillOwnerWindow(hwnd); }); } \
+    int P##SetPasswordProcEx(intptr_t hwnd, ArchiverPasswordProc prompt)                                     \
+    {                                                                                                        \
+        return arc::Guarded(0, 0, [&] { return arc::SetPasswordPrompt(hwnd, prompt); });                     \
+    }

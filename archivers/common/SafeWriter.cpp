@@ -198,6 +198,19 @@ int DataSink::consumeZeros(uint64_t size)
     return ARC_OK;
 }
 
+int DataSink::restart()
+{
+    return ARC_ERR_WRITE;
+}
+
+int SafeWriter::File::restart()
+{
+    if (::ftruncate(work_.fd(), 0) != 0 || ::lseek(work_.fd(), 0, SEEK_SET) != 0)
+        return WriteErrorNumber(errno);
+    written_ = 0;
+    return ARC_OK;
+}
+
 int SafeWriter::File::consumeZeros(uint64_t size)
 {
     // The hole is left unwritten; extending the file keeps it sparse also when the hole is its end.

@@ -4,6 +4,7 @@
 // into loses the leftovers of killed runs on the way.
 #pragma once
 
+#include "ArchiverCommon.h"
 #include "CommandLine.h"
 #include "WorkFile.h"
 
@@ -24,6 +25,12 @@ public:
     virtual int consume(const void* data, size_t size) = 0;
     // A run of zero bytes, a hole of a sparse file: a sink that can leave a hole does so without writing.
     virtual int consumeZeros(uint64_t size);
+    // Drops what was consumed, for another try at the entry (with the next password). 0, or an error number when
+    // this sink cannot start again.
+    virtual int restart();
+    // Work for the entry that yields none of its data: bytes decoded to reach it, or to try a password on it.
+    // A progress sink asks its callback now and then, so that such work can be stopped too. 0 or an error.
+    virtual int pace(uint64_t /*bytes*/) { return ARC_OK; }
 
 protected:
     ~DataSink() = default;
@@ -68,6 +75,7 @@ public:
         File& operator=(const File&) = delete;
         int consume(const void* data, size_t size) override;
         int consumeZeros(uint64_t size) override; // seeks on: the file stays sparse
+        int restart() override;
         uint64_t written() const { return written_; }
         const std::string& path() const { return display_; } // the final path, for reports and progress
 

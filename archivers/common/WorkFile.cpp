@@ -44,6 +44,26 @@ bool DiskFullForTest()
     return made.fetch_add(1) >= std::atol(limit);
 }
 
+// The kill test's moment: with BRSK_TEST_SIGNAL_AT_WORK_NAME set, a process tells its standard output when a file
+// that replaces another has just got its work name, and goes on.
+void WorkNameForTest()
+{
+    static const bool on = [] {
+        const char* v = std::getenv("BRSK_TEST_SIGNAL_AT_WORK_NAME");
+        return v && *v;
+    }();
+    const char mark = 'W';
+    if (on && ::write(STDOUT_FILENO, &mark, 1) != 1)
+        return;  // nobody listens: the run goes on as it would
+}
+
+// Whether a file (or anything) stands under name in the folder.
+bool Exists(int dirFd, const std::string& name)
+{
+    struct stat st {};
+    return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 }
 
 std::string WorkFileName()
@@ -159,7 +179,13 @@ int WorkFile::place(const std::string& name, bool replace, Durability durability
         return ARC_ERR_DISK_FULL; // even an empty file needs room for its name
     }
     int err = 0;
+    // A rename over an existing file makes ext4 write the new data out first, which takes long for a large file;
+    // a kill then leaves the work file. Written out before it has any name, the rename is quick. A new file
+    // that replaces nothing keeps the fast way.
+    const bool replacing = replace && Exists(dirFd_, name);
     if (durability == Durability::Durable && ::fsync(fd_) != 0)
+        err = errno;
+    else if (durability == Durability::Fast && replacing && ::fdatasync(fd_) != 0)
         err = errno;
     if (err == 0 && tmpName_.empty()) {
         // Unnamed: a direct link where nothing may be replaced, else a work name first and a rename over the
@@ -173,6 +199,8 @@ int WorkFile::place(const std::string& name, bool replace, Durability durability
                 std::string tmp = WorkFileName();
                 if (::linkat(AT_FDCWD, proc.c_str(), dirFd_, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                     tmpName_ = std::move(tmp);
+                    if (replacing)
+                        WorkNameForTest();
                     break;
                 }
                 if (errno != EEXIST) {

@@ -1,4 +1,5 @@
-/* The ACE library interface (unace.so): an entry-by-entry walk without a callback. C linkage, UTF-8 text. */
+/* The ACE library interface (unace.so): an entry-by-entry walk, with an optional data callback. C linkage, UTF-8
+ * text. */
 #pragma once
 
 #include "ArchiverCommon.h"
@@ -38,6 +39,12 @@ typedef int (*AceReadHeaderFn)(intptr_t handle, AceEntryHeader* header);
 typedef int (*AceProcessFileFn)(intptr_t handle, int operation, const char* destPath);
 typedef int (*AceSetPasswordFn)(intptr_t handle, const char* password);
 typedef int (*AceCloseArchiveFn)(intptr_t handle); /* non-zero = failure */
+
+/* Data callback of a handle (ACESetProcessDataProc; optional for callers): each block of the entry in hand as it
+ * is made, also while testing, and a null block of size 0 at every MiB of work that makes none of it (earlier
+ * solid members decoded to reach it). Answer 0 to stop: the entry then answers ARC_ERR_STOPPED and is not kept. */
+typedef int (*AceProcessDataProc)(unsigned char* block, int32_t size);
+typedef int (*AceSetProcessDataProcFn)(intptr_t handle, AceProcessDataProc callback); /* 0 = done */
 
 #ifdef __cplusplus
 }

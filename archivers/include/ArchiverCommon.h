@@ -34,6 +34,7 @@ enum {
     ARC_ERR_NOT_ARCHIVE = 0x8019,
     ARC_ERR_READ = 0x801A,
     ARC_ERR_COMMAND = 0x801C,
+    ARC_ERR_NO_MEMORY = 0x801D,
     ARC_ERR_STOPPED = 0x8020,
     ARC_ERR_PATH_TOO_LONG = 0x8026,
     ARC_ERR_NAME_TAKEN = 0x8028,
@@ -106,7 +107,8 @@ enum {
     TAR_TYPE_TAR_BZ2 = 5, TAR_TYPE_BZ2 = 6, TAR_TYPE_TAR_XZ = 7, TAR_TYPE_XZ = 8, TAR_TYPE_TAR_ZST = 9
 };
 
-/* Ish32: Ish(hwnd, cmdLine), IshFileList(path, buf, len), IshGetVersion(). */
+/* Ish32: Ish(hwnd, cmdLine), IshFileList(path, buf, len), IshGetVersion(), and IshSetOwnerWindowEx and
+ * IshKillOwnerWindowEx as in the common interface: Ish calls the callback of its window. */
 typedef int (*IshCommandFn)(intptr_t hwnd, const char* cmdLine);
 typedef int (*IshFileListFn)(const char* path, char* buf, uint16_t len);
 typedef uint16_t (*IshGetVersionFn)(void);

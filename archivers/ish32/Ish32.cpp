@@ -6,6 +6,7 @@
 #include "ArchiverCommon.h"
 #include "Backend.h"
 #include "CommandLine.h"
+#include "EntryGuard.h"
 #include "EntryOutput.h"
 #include "IshSource.h"
 #include "Match.h"
@@ -18,6 +19,23 @@
 namespace {
 
 constexpr uint16_t kVersion = 100;
+
+// For the progress callback registered with IshSetOwnerWindowEx: a zero answer means stop, as for most libraries.
+// Only the progress calls read it; Ish has its own command line and no find walk.
+const arc::Library kIsh32 = {
+    .name = "Ish32",
+    .version = kVersion,
+    .stopOnNonZero = false,
+    .letterCommand = false,
+    .backslashSeparates = false,
+    .crcDigits = 4,
+    .commands = {},
+    .switches = {},
+    .makeReader = nullptr,
+    .dispatch = nullptr,
+    .check = nullptr,
+    .defaults = nullptr,
+};
 
 const char* EncodingName(ish::Encoding e)
 {
@@ -32,21 +50,17 @@ const char* EncodingName(ish::Encoding e)
 
 std::string InfoLine(const ish::Item& item)
 {
-    const ish::Header& h = item.header;
+    const ish::Header& h = item.header();
     char stamp[48];
     std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d %02d:%02d:%02d", 80 + (h.dosDate >> 9), (h.dosDate >> 5) & 15,
                   h.dosDate & 31, h.dosTime >> 11, (h.dosTime >> 5) & 63, (h.dosTime & 31) * 2);
     std::string line = std::to_string(h.size) + "  " + stamp + " " + EncodingName(h.encoding);
     if (item.volumeSet()) {
-        size_t found = 0;
-        for (const ish::Segment* p : item.parts)
-            found += p != nullptr;
-        line += " 分割 " + std::to_string(found) + "/" + std::to_string(item.parts.size());
+        line += " 分割 " + std::to_string(item.volumes.size()) + "/" + std::to_string(h.volumes());
     }
-    std::vector<uint8_t> data;
     int repaired = 0;
     std::string damage;
-    if (!ish::DecodeItem(item, data, repaired, damage))
+    if (ish::DecodeItem(item, nullptr, repaired, damage) != ARC_OK)
         line += " 破損: " + damage;
     else if (repaired > 0)
         line += " " + std::to_string(repaired) + " 行を復元";
@@ -55,11 +69,12 @@ std::string InfoLine(const ish::Item& item)
     return line;
 }
 
-std::string ListText(const std::string& path, const ish::Source& source)
+// The list, built (and its files decoded) only as far as `limit` bytes: the caller's buffer holds no more.
+std::string ListText(const std::string& path, const ish::Source& source, size_t limit)
 {
     uint64_t total = 0;
     for (const ish::Item& item : source.items)
-        total += item.header.size;
+        total += item.header().size;
     const std::string rule(48, '-');
     std::string text = "Ish32 ファイル一覧\n";
     text += "書庫: " + path + "\n";
@@ -68,8 +83,11 @@ std::string ListText(const std::string& path, const ish::Source& source)
     text += "名前\n";
     text += "サイズ  日付 時刻 形式 状態\n";
     text += rule + "\n";
-    for (const ish::Item& item : source.items)
+    for (const ish::Item& item : source.items) {
+        if (text.size() >= limit)
+            break;
         text += item.name() + "\n" + InfoLine(item) + "\n";
+    }
     text += rule + "\n";
     return text;
 }
@@ -120,34 +138,41 @@ int ParseIshLine(const char* cmdLine, IshRequest& req)
     return req.archive.empty() ? ARC_ERR_COMMAND : ARC_OK;
 }
 
-int WriteItem(arc::SafeWriter& writer, const ish::Item& item)
+int WriteItem(arc::SafeWriter& writer, const ish::Item& item, arc::Progress& progress)
 {
-    std::vector<uint8_t> data;
-    int repaired = 0;
-    std::string damage;
-    if (!ish::DecodeItem(item, data, repaired, damage))
-        return ARC_ERR_CHECKSUM;  // a file that cannot be rebuilt is never written
     std::vector<std::string> parts;
     if (!arc::SplitEntryPath(item.name(), false, parts) || parts.size() != 1)
         return ARC_ERR_UNSAFE_PATH;
     arc::WriteFacts facts;
-    if (item.header.hasTime)
-        facts.mtime = arc::FromDosStamp(item.header.dosDate, item.header.dosTime);
-    return arc::WriteFileEntry(writer, parts, facts,
-                               [&](arc::DataSink& file) { return file.consume(data.data(), data.size()); });
+    if (item.header().hasTime)
+        facts.mtime = arc::FromDosStamp(item.header().dosDate, item.header().dosTime);
+    // Decoded straight into the work file: a file that cannot be rebuilt, or whose decoding was stopped, never
+    // gets its name.
+    return arc::WriteFileEntry(writer, parts, facts, [&](arc::DataSink& file) {
+        if (progress.begin(item.name(), item.header().size, writer.root() + parts[0]))
+            return int(ARC_ERR_STOPPED);
+        arc::ProgressSink sink(&file, progress);
+        int repaired = 0;
+        std::string damage;
+        int r = ish::DecodeItem(item, &sink, repaired, damage);
+        if (r == ARC_OK && progress.finish(sink.total()))
+            r = ARC_ERR_STOPPED;
+        return r;
+    });
 }
 
 }  // namespace
 
 extern "C" {
 
-BRSK_ARCHIVER_API int Ish(intptr_t, const char* cmdLine)
+static int Decode(intptr_t hwnd, const char* cmdLine)
 {
     IshRequest req;
     if (const int r = ParseIshLine(cmdLine, req))
         return r;
+    arc::Progress progress(kIsh32, hwnd);
     ish::Source source;
-    if (const int r = ish::Load(req.archive, source))
+    if (const int r = ish::Load(req.archive, source, &progress))
         return r;
     arc::SafeWriter writer;
     if (const int r = writer.open(req.outDir, arc::WritePolicy{}))
@@ -157,28 +182,51 @@ BRSK_ARCHIVER_API int Ish(intptr_t, const char* cmdLine)
     for (const ish::Item& item : source.items) {
         if (!matcher.matchesAndMark(item.name()))
             continue;
-        const int r = WriteItem(writer, item);
+        const int r = WriteItem(writer, item, progress);
         if (r != ARC_OK && result == ARC_OK)
             result = r;
-        if (r == ARC_ERR_DISK_FULL)
-            break;
+        if (r == ARC_ERR_DISK_FULL || r == ARC_ERR_STOPPED)
+            return r;
     }
     if (result == ARC_OK && !matcher.matchesAll() && !matcher.allNamesUsed())
         result = ARC_ERR_FILE_NOT_FOUND;
     return result;
 }
 
-BRSK_ARCHIVER_API int IshFileList(const char* path, char* buf, uint16_t len)
+static int FileList(const char* path, char* buf, uint16_t len)
 {
-    if (buf && len > 0)
-        buf[0] = '\0';
     if (!path)
         return ARC_ERR_CANNOT_OPEN;
     ish::Source source;
     if (const int r = ish::Load(path, source))
         return r;
-    arc::CopyText(buf, len, ListText(path, source));
+    arc::CopyText(buf, len, ListText(path, source, len));
     return ARC_OK;
+}
+
+// The exported entry points: each body runs guarded, so that no exception reaches the caller.
+
+BRSK_ARCHIVER_API int Ish(intptr_t hwnd, const char* cmdLine)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER), [&] { return Decode(hwnd, cmdLine); });
+}
+
+BRSK_ARCHIVER_API int IshSetOwnerWindowEx(intptr_t hwnd, ArchiverProc callback)
+{
+    return arc::Guarded(0, 0, [&] { return arc::SetOwnerWindow(hwnd, callback); });
+}
+
+BRSK_ARCHIVER_API int IshKillOwnerWindowEx(intptr_t hwnd)
+{
+    return arc::Guarded(0, 0, [&] { return arc::KillOwnerWindow(hwnd); });
+}
+
+BRSK_ARCHIVER_API int IshFileList(const char* path, char* buf, uint16_t len)
+{
+    if (buf && len > 0)
+        buf[0] = '\0';
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return FileList(path, buf, len); });
 }
 
 BRSK_ARCHIVER_API uint16_t IshGetVersion(void) { return kVersion; }

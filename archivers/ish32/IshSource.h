@@ -2,6 +2,7 @@
 // sibling texts STEM.i01, STEM.i02, ... in the same folder.
 #pragma once
 
+#include "Backend.h"
 #include "IshText.h"
 
 #include <deque>
@@ -15,7 +16,8 @@ struct Source {
     std::vector<Item> items;
 };
 
-// 0, ARC_ERR_CANNOT_OPEN, or ARC_ERR_NOT_ARCHIVE when the text holds no ISH file.
-int Load(const std::string& path, Source& source);
+// 0, ARC_ERR_CANNOT_OPEN, or ARC_ERR_NOT_ARCHIVE when the text holds no ISH file. With progress, reading the
+// texts paces its callback, and ARC_ERR_STOPPED answers a stop.
+int Load(const std::string& path, Source& source, arc::Progress* progress = nullptr);
 
 }

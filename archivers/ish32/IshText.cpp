@@ -7,16 +7,15 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace ish {
 
 namespace {
 
-constexpr size_t kMinLine = 60;       // shorter lines are never ISH
-constexpr size_t kMaxLine = 4096;     // longer ones are not either; only their start is kept
-constexpr size_t kHeaderBytes = 46;
+constexpr size_t kMinLine = 60;    // shorter lines are never ISH
+constexpr size_t kMaxLine = 4096;  // longer ones are not either; only their start is kept
 
 bool ValidEncoding(uint8_t e)
 {
@@ -24,32 +23,34 @@ bool ValidEncoding(uint8_t e)
            e == uint8_t(Encoding::NonKana);
 }
 
+std::string Field(const uint8_t* at, size_t n)
+{
+    std::string s(reinterpret_cast<const char*>(at), n);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.pop_back();
+    return s;
+}
+
 bool ParseHeader(const std::vector<uint8_t>& r, Header& h)
 {
     if (r.size() < kHeaderBytes || r[0] != 0 || !ValidEncoding(r[11]))
         return false;
-    h.raw = r;
+    std::copy_n(r.begin(), kHeaderBytes, h.raw.begin());
     h.encoding = Encoding(r[11]);
-    h.length = arc::Le16(&r[6]);
-    if (h.length != RecordLength(h.encoding) || arc::Le16(&r[8]) != h.length - 1)
+    const size_t length = arc::Le16(&r[6]);
+    if (length != RecordLength(h.encoding) || arc::Le16(&r[8]) != length - 1)
         return false;
+    h.length = uint8_t(length);
     h.volume = r[1];
     h.size = arc::Le32(&r[2]);
     h.perVolume = h.volume ? arc::Le32(&r[40]) : 0;
-    if (h.volume && (h.perVolume == 0 || h.volume > h.volumes()))
+    // A volume number is one byte, so a set that would need more volumes than that cannot be.
+    if (h.volume && (h.perVolume == 0 || h.volumes() > kMaxVolumes || h.volume > h.volumes()))
         return false;
     h.hasTime = (r[26] & 1) != 0;
     h.dosTime = arc::Le16(&r[27]);
     h.dosDate = arc::Le16(&r[29]);
-    const auto field = [&](size_t at, size_t n) {
-        std::string s(reinterpret_cast<const char*>(&r[at]), n);
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-            s.pop_back();
-        return s;
-    };
-    const std::string stem = field(12, 8), ext = field(20, 3);
-    h.rawName = ext.empty() ? stem : stem + "." + ext;
-    return !stem.empty();
+    return !Field(&r[12], 8).empty();
 }
 
 }
@@ -60,6 +61,12 @@ uint64_t Header::sliceLength() const
         return size;
     const uint64_t start = uint64_t(volume - 1) * perVolume;
     return std::min<uint64_t>(perVolume, size - std::min<uint64_t>(size, start));
+}
+
+std::string Header::rawName() const
+{
+    const std::string stem = Field(&raw[12], 8), ext = Field(&raw[20], 3);
+    return ext.empty() ? stem : stem + "." + ext;
 }
 
 // ---- lines ---------------------------------------------------------------------------------------------
@@ -87,6 +94,7 @@ void TextParser::finish()
     if (!pending_.empty())
         line(pending_);
     pending_.clear();
+    close();
 }
 
 bool TextParser::header(std::string_view l, std::vector<uint8_t>& record) const
@@ -103,39 +111,48 @@ void TextParser::line(std::string_view l)
         l.remove_suffix(1);
     if (l.size() < kMinLine)
         return;
-    std::vector<uint8_t> record;
-    if (!segments_.empty() && DecodeLine(l, segments_.back().header.encoding, record) && record[0] != 0) {
-        place(std::move(record));
+    if (found() && DecodeLine(l, out_.back().header.encoding, record_) && record_[0] != 0) {
+        place(record_);
         return;
     }
-    if (!header(l, record))
+    if (!header(l, record_))
         return;  // chatter, or a line that failed its CRC
     Header h;
-    if (!ParseHeader(record, h))
+    if (!ParseHeader(record_, h))
         return;
     // The header comes three times; a copy before any data line starts nothing new.
-    if (!segments_.empty() && segments_.back().blocks.empty() && segments_.back().header.raw == h.raw)
+    if (found() && out_.back().blockSizes.empty() && out_.back().header.raw == h.raw)
         return;
-    segments_.push_back(Segment{std::move(h), {}});
+    close();
+    out_.push_back(Segment{h, {}, {}});
 }
 
-void TextParser::place(std::vector<uint8_t>&& record)
+void TextParser::place(const std::vector<uint8_t>& record)
 {
-    Segment& s = segments_.back();
+    Segment& s = out_.back();
     const int seq = record[0];
-    const int L = int(s.header.length);
+    const int L = s.header.length;
+    const size_t M = s.recordBytes();
     if (seq > L)
         return;
+    const int last = s.blockSizes.empty() ? 0 : s.records[s.records.size() - M];
     // A block ends after its diagonal line, or where the numbers start again.
-    if (s.blocks.empty() || s.blocks.back().last == L || seq < s.blocks.back().last) {
-        s.blocks.emplace_back();
-        s.blocks.back().records.resize(size_t(L) + 1);
-    }
-    Block& b = s.blocks.back();
-    if (seq == b.last)
+    if (s.blockSizes.empty() || last == L || seq < last) {
+        s.blockSizes.push_back(0);
+    } else if (seq == last) {
         return;  // the same line twice
-    b.records[size_t(seq)] = std::move(record);
-    b.last = seq;
+    }
+    s.records.insert(s.records.end(), record.begin(), record.begin() + std::ptrdiff_t(M));
+    ++s.blockSizes.back();
+}
+
+void TextParser::close()
+{
+    // What a segment grew by doubling is given back once it is complete.
+    if (found()) {
+        out_.back().records.shrink_to_fit();
+        out_.back().blockSizes.shrink_to_fit();
+    }
 }
 
 // ---- blocks --------------------------------------------------------------------------------------------
@@ -145,27 +162,33 @@ namespace {
 // One block as the checks see it: lines 1 ... M (M the vertical line) of M bytes each.
 class Matrix {
 public:
-    Matrix(const Block& b, int L, int needed) : M_(L - 2), rows_(size_t(M_) + 1, std::vector<uint8_t>(size_t(M_), 0))
+    // count records of M bytes each from `records`, in ascending sequence numbers.
+    Matrix(const uint8_t* records, size_t count, int L, int needed)
+        : M_(L - 2), rows_(size_t(M_) + 1, std::vector<uint8_t>(size_t(M_), 0))
     {
         known_.assign(size_t(M_) + 1, false);
-        for (int n = 1; n <= M_; ++n) {
-            const auto& r = b.records[size_t(n)];
-            if (n > needed && n < M_) {
-                rows_[size_t(n)][0] = uint8_t(n);  // lines the last block does not have
-                known_[size_t(n)] = true;
-            } else if (!r.empty()) {
-                std::copy_n(r.begin(), M_, rows_[size_t(n)].begin());
+        const uint8_t* diagonal = nullptr;
+        for (size_t k = 0; k < count; ++k) {
+            const uint8_t* r = records + k * size_t(M_);
+            const int n = r[0];
+            if (n == L)
+                diagonal = r;
+            else if (n >= 1 && n <= M_ && !(n > needed && n < M_)) {
+                std::copy_n(r, M_, rows_[size_t(n)].begin());
                 known_[size_t(n)] = true;
             }
         }
-        const auto& d = b.records[size_t(L)];
-        hasDiagonal_ = !d.empty();
+        for (int n = needed + 1; n < M_; ++n) {
+            rows_[size_t(n)][0] = uint8_t(n);  // lines the last block does not have
+            known_[size_t(n)] = true;
+        }
+        hasDiagonal_ = diagonal != nullptr;
         if (hasDiagonal_) {
             diagonal_.assign(size_t(M_) + 1, 0);
             int sum = 0;
             for (int t = 1; t < M_; ++t) {
-                diagonal_[size_t(t)] = d[size_t(t)];
-                sum += d[size_t(t)];
+                diagonal_[size_t(t)] = diagonal[t];
+                sum += diagonal[t];
             }
             // G[M] is not sent (its place holds the CRC); the sums of all lines give it.
             const int c = -(M_ * (M_ + 1) / 2);
@@ -242,27 +265,68 @@ std::string Numbers(const std::vector<int>& v)
     return s;
 }
 
-}
+// Where the decoded bytes of an item go: gathered into large writes for the sink, and counted into the whole
+// file's CRCs for a volume set.
+class Output {
+public:
+    Output(arc::DataSink* sink, bool wholeFileCrcs) : sink_(sink), crcs_(wholeFileCrcs) {}
+    int put(const uint8_t* p, size_t n)
+    {
+        total_ += n;
+        if (crcs_) {
+            crc16_ = Crc16(p, n, crc16_);
+            crc32_ = uint32_t(::crc32_z(crc32_, p, n));
+        }
+        if (!sink_)
+            return ARC_OK;
+        buf_.insert(buf_.end(), p, p + n);
+        return buf_.size() >= kFlushAt ? flush() : ARC_OK;
+    }
+    int flush()
+    {
+        const int r = buf_.empty() ? ARC_OK : sink_->consume(buf_.data(), buf_.size());
+        buf_.clear();
+        return r;
+    }
+    uint64_t total() const { return total_; }
+    uint16_t crc16() const { return crc16_; }
+    uint32_t crc32() const { return crc32_; }
 
-bool DecodeSegment(const Segment& s, std::vector<uint8_t>& data, int& repaired, std::string& damage)
+private:
+    static constexpr size_t kFlushAt = 256 * 1024;
+    arc::DataSink* sink_;
+    bool crcs_;
+    std::vector<uint8_t> buf_;
+    uint64_t total_ = 0;
+    uint16_t crc16_ = 0xFFFF;
+    uint32_t crc32_ = uint32_t(::crc32(0, nullptr, 0));
+};
+
+// Streams the data of one segment into out, blocks rebuilt where lines were lost, and checks its payload CRC.
+int DecodeSegment(const Segment& s, Output& out, int& repaired, std::string& damage)
 {
-    const int L = int(s.header.length);
+    const int L = s.header.length;
     const uint64_t n = s.header.sliceLength();
     const uint64_t perLine = uint64_t(L - 3);
     const uint64_t lines = (n + 2 + perLine - 1) / perLine;
     const uint64_t blocks = (lines + perLine - 1) / perLine;
-    if (blocks > s.blocks.size()) {
-        damage = "ブロック " + std::to_string(s.blocks.size() + 1) + " 以降がありません";
-        return false;
+    // Checked against the lines found before anything is decoded: a header's size alone sizes nothing.
+    if (blocks > s.blockSizes.size()) {
+        damage = "ブロック " + std::to_string(s.blockSizes.size() + 1) + " 以降がありません";
+        return ARC_ERR_CHECKSUM;
     }
-    std::vector<uint8_t> payload;
-    payload.reserve(size_t(lines * perLine));
+    const size_t M = s.recordBytes();
+    uint64_t at = 0;  // payload bytes so far: the data, then its CRC
+    uint16_t crc = 0xFFFF;
+    const uint8_t* records = s.records.data();
     for (uint64_t b = 0; b < blocks; ++b) {
+        const size_t count = s.blockSizes[size_t(b)];
         const int needed = int(std::min<uint64_t>(perLine, lines - b * perLine));
-        Matrix m(s.blocks[size_t(b)], L, needed);
+        Matrix m(records, count, L, needed);
+        records += count * M;
         const std::vector<int> lost = m.lost();
-        const int M = m.width();
-        const bool dataLost = !lost.empty() && lost.front() < M;
+        const int width = m.width();
+        const bool dataLost = !lost.empty() && lost.front() < width;
         bool ok = true;
         if (!dataLost) {
             // Nothing to rebuild (a lost check line alone needs nothing).
@@ -275,85 +339,96 @@ bool DecodeSegment(const Segment& s, std::vector<uint8_t>& data, int& repaired, 
         }
         if (!ok) {
             damage = "ブロック " + std::to_string(b + 1) + " の行 " + Numbers(lost) + " を復元できません";
-            return false;
+            return ARC_ERR_CHECKSUM;
         }
         if (dataLost)
-            repaired += int(std::count_if(lost.begin(), lost.end(), [M](int x) { return x < M; }));
-        for (int line = 1; line <= needed; ++line)
-            payload.insert(payload.end(), m.row(line).begin() + 1, m.row(line).end());
+            repaired += int(std::count_if(lost.begin(), lost.end(), [width](int x) { return x < width; }));
+        for (int line = 1; line <= needed && at < n + 2; ++line) {
+            const uint8_t* p = m.row(line).data() + 1;
+            const size_t len = size_t(std::min<uint64_t>(perLine, n + 2 - at));
+            crc = Crc16(p, len, crc);
+            const size_t data = size_t(std::min<uint64_t>(len, n > at ? n - at : 0));
+            if (data > 0)
+                if (const int r = out.put(p, data))
+                    return r;
+            at += len;
+        }
     }
-    if (payload.size() < n + 2 || Crc16(payload.data(), size_t(n + 2)) != kCrc16Residue) {
+    if (at < n + 2 || crc != kCrc16Residue) {
         damage = "CRC が一致しません";
-        return false;
+        return ARC_ERR_CHECKSUM;
     }
-    payload.resize(size_t(n));
-    data = std::move(payload);
-    return true;
+    return ARC_OK;
+}
+
 }
 
 // ---- files ---------------------------------------------------------------------------------------------
 
+const Segment* Item::part(uint32_t volume) const
+{
+    for (const Segment* s : volumes)
+        if (s->header.volume == volume)
+            return s;
+    return nullptr;
+}
+
 std::string Item::name() const
 {
     // An 8.3 name, never a path: separators in it are no folders.
-    std::string name = arc::DecodeName(header.rawName);
+    std::string name = arc::DecodeName(header().rawName());
     for (char& c : name)
         if (c == '/' || c == '\\')
             c = '_';
     return name;
 }
 
-std::vector<Item> Items(const std::vector<Segment>& segments)
+std::vector<Item> Items(const std::deque<Segment>& segments)
 {
     std::vector<Item> items;
-    std::map<std::string, size_t> sets;
+    std::map<std::string_view, size_t> sets;  // keys point into the segments, which stay where they are
     for (const Segment& s : segments) {
         if (s.header.volume == 0) {
-            items.push_back(Item{s.header, {&s}});
+            items.push_back(Item{&s, {}});
             continue;
         }
         const auto [it, fresh] = sets.try_emplace(s.header.setKey(), items.size());
-        if (fresh) {
-            items.push_back(Item{s.header, {}});
-            items.back().parts.resize(s.header.volumes(), nullptr);
-        }
+        if (fresh)
+            items.push_back(Item{&s, {}});
         Item& item = items[it->second];
-        const size_t k = size_t(s.header.volume) - 1;
-        if (!item.parts[k])
-            item.parts[k] = &s;
+        if (!item.part(s.header.volume))
+            item.volumes.push_back(&s);
     }
     return items;
 }
 
-bool DecodeItem(const Item& item, std::vector<uint8_t>& data, int& repaired, std::string& damage)
+int DecodeItem(const Item& item, arc::DataSink* out, int& repaired, std::string& damage)
 {
-    if (!item.volumeSet())
-        return DecodeSegment(*item.parts[0], data, repaired, damage);
-    data.clear();
-    for (size_t k = 0; k < item.parts.size(); ++k) {
-        if (!item.parts[k]) {
-            damage = "分割ファイルの " + std::to_string(k + 1) + " 番がありません";
-            return false;
-        }
-        std::vector<uint8_t> slice;
-        if (!DecodeSegment(*item.parts[k], slice, repaired, damage)) {
-            damage = std::to_string(k + 1) + " 番: " + damage;
-            return false;
-        }
-        data.insert(data.end(), slice.begin(), slice.end());
+    Output output(out, item.volumeSet());
+    if (!item.volumeSet()) {
+        const int r = DecodeSegment(*item.first, output, repaired, damage);
+        return r != ARC_OK || !out ? r : output.flush();
     }
+    const uint32_t count = item.header().volumes();
+    for (uint32_t k = 1; k <= count; ++k)
+        if (!item.part(k)) {
+            damage = "分割ファイルの " + std::to_string(k) + " 番がありません";
+            return ARC_ERR_CHECKSUM;
+        }
+    for (uint32_t k = 1; k <= count; ++k)
+        if (const int r = DecodeSegment(*item.part(k), output, repaired, damage)) {
+            if (r == ARC_ERR_CHECKSUM)
+                damage = std::to_string(k) + " 番: " + damage;
+            return r;
+        }
     // The joined file against the CRCs of the whole file that every volume's header carries.
-    const uint8_t* raw = item.header.raw.data();
-    std::vector<uint8_t> check(data);
-    check.push_back(raw[34]);
-    check.push_back(raw[35]);
-    const uint32_t crc32 = uint32_t(::crc32(0, data.data(), uInt(data.size())));
-    if (data.size() != item.header.size || Crc16(check.data(), check.size()) != kCrc16Residue ||
-        crc32 != arc::Le32(raw + 36)) {
+    const uint8_t* raw = item.header().raw.data();
+    if (output.total() != item.header().size || Crc16(raw + 34, 2, output.crc16()) != kCrc16Residue ||
+        output.crc32() != arc::Le32(raw + 36)) {
         damage = "結合したファイルの CRC が一致しません";
-        return false;
+        return ARC_ERR_CHECKSUM;
     }
-    return true;
+    return out ? output.flush() : ARC_OK;
 }
 
 }

@@ -4,6 +4,7 @@
 // failed copy leaves nothing behind and never a link followed.
 #include "ArchiverLz.h"
 #include "Backend.h"
+#include "EntryGuard.h"
 #include "SzddExpand.h"
 
 #include <fcntl.h>
@@ -64,7 +65,7 @@ BRSK_ARCHIVER_API int LZOpenFileA(const char* path, LzOpenRecord* record, uint16
 BRSK_ARCHIVER_API int64_t LZCopy(int source, int target);
 BRSK_ARCHIVER_API void LZClose(int handle);
 
-int LZOpenFileA(const char* path, LzOpenRecord* record, uint16_t style)
+static int OpenLz(const char* path, LzOpenRecord* record, uint16_t style)
 {
     if (!path || !*path) {
         Record(record, path, EINVAL);
@@ -91,7 +92,7 @@ int LZOpenFileA(const char* path, LzOpenRecord* record, uint16_t style)
     return h;
 }
 
-int64_t LZCopy(int source, int target)
+static int64_t CopyLz(int source, int target)
 {
     int fd;
     std::string dest;
@@ -129,7 +130,7 @@ int64_t LZCopy(int source, int target)
     return writer.commit(file, facts) == ARC_OK ? n : int64_t(lz::LZERROR_WRITE);
 }
 
-void LZClose(int handle)
+static void CloseLz(int handle)
 {
     std::lock_guard lock(gMutex);
     if (Slot* s = Find(handle)) {
@@ -137,4 +138,22 @@ void LZClose(int handle)
             close(s->fd);
         *s = Slot{};
     }
+}
+
+// The exported entry points: each body runs guarded, so that no exception reaches the caller.
+int LZOpenFileA(const char* path, LzOpenRecord* record, uint16_t style)
+{
+    return arc::Guarded(int(lz::LZERROR_GLOBALLOC), int(lz::LZERROR_BADINHANDLE),
+                        [&] { return OpenLz(path, record, style); });
+}
+
+int64_t LZCopy(int source, int target)
+{
+    return arc::Guarded(int64_t(lz::LZERROR_GLOBALLOC), int64_t(lz::LZERROR_READ),
+                        [&] { return CopyLz(source, target); });
+}
+
+void LZClose(int handle)
+{
+    arc::Guarded([&] { CloseLz(handle); });
 }

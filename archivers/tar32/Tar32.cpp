@@ -91,29 +91,14 @@ const arc::Library kTar = {
     .dispatch = Dispatch,
     .check = Check,
     .defaults = [](Request& r) { r.quiet = true; }, // each entry is reported with -v only
+    .rewriteLine = tar::SpellOutSwitches,
 };
 
 }
 
-BRSK_DECLARE_COMMON_INTERFACE(Tar);
+BRSK_DEFINE_COMMON_INTERFACE(Tar, kTar)
 BRSK_ARCHIVER_API int TarGetArchiveType(const char* path);
-
-int Tar(intptr_t hwnd, const char* cmdLine, char* out, uint32_t outSize)
+int TarGetArchiveType(const char* path)
 {
-    const std::string line = tar::SpellOutSwitches(cmdLine ? cmdLine : "");
-    return arc::RunCommand(kTar, hwnd, line.c_str(), out, outSize);
+    return arc::Guarded(int(TAR_TYPE_NONE), int(TAR_TYPE_NONE), [&] { return tar::ArchiveType(path); });
 }
-int TarCheckArchive(const char* path, int mode) { return arc::CheckArchive(kTar, path, mode); }
-int TarGetFileCount(const char* path) { return arc::GetFileCount(kTar, path); }
-intptr_t TarOpenArchive(intptr_t hwnd, const char* path, uint32_t mode)
-{
-    return arc::OpenArchive(kTar, hwnd, path, mode);
-}
-int TarFindFirst(intptr_t h, const char* pattern, ArcFindInfo* info) { return arc::FindFirst(h, pattern, info); }
-int TarFindNext(intptr_t h, ArcFindInfo* info) { return arc::FindNext(h, info); }
-int TarCloseArchive(intptr_t h) { return arc::CloseArchive(h); }
-uint16_t TarGetVersion(void) { return kTar.version; }
-int TarSetOwnerWindowEx(intptr_t hwnd, ArchiverProc cb) { return arc::SetOwnerWindow(hwnd, cb); }
-int TarKillOwnerWindowEx(intptr_t hwnd) { return arc::KillOwnerWindow(hwnd); }
-int TarSetPasswordProcEx(intptr_t hwnd, ArchiverPasswordProc prompt) { return arc::SetPasswordPrompt(hwnd, prompt); }
-int TarGetArchiveType(const char* path) { return tar::ArchiveType(path); }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -114,9 +115,9 @@ public:
         const int filter = feed_         ? ARCHIVE_FILTER_GZIP
                            : filters >= 2 ? archive_filter_code(a_, 0)
                                           : ARCHIVE_FILTER_NONE;
-        // An uncompressed "archive" without a first header is zeros only (a blank disk image, a split part):
-        // nothing says it is a tar.
-        if (firstResult_ == ARCHIVE_EOF && !feed_ && filter == ARCHIVE_FILTER_NONE)
+        // An uncompressed file whose first block is zeros only (a blank disk image, a split part) says nothing
+        // of being a tar. One of headers without entries (a volume label, global attributes) is an empty tar.
+        if (firstResult_ == ARCHIVE_EOF && !feed_ && filter == ARCHIVE_FILTER_NONE && FirstBlockIsZeros())
             return ARC_ERR_NOT_ARCHIVE;
         type_ = filters <= (feed_ ? 1 : 2) ? TypeOf(archive_format(a_), filter) : TAR_TYPE_NONE;
         if (type_ == TAR_TYPE_NONE)
@@ -200,6 +201,13 @@ private:
             done += n;
         }
         return ARC_OK;
+    }
+
+    bool FirstBlockIsZeros() const
+    {
+        char block[512];
+        const ssize_t n = pread(fd_, block, sizeof block, 0);
+        return n <= 0 || std::all_of(block, block + n, [](char c) { return c == 0; });
     }
 
     static int Zeros(arc::DataSink& sink, uint64_t upTo, uint64_t& done)

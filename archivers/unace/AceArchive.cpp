@@ -199,7 +199,8 @@ int ReadArchive(const std::string& path, Archive& archive)
                 else if (body.size() >= 11)
                     data = arc::Le64(body.data() + 3);
             }
-            if (data > vol.size())
+            // Data that runs past the end of its volume: the file was cut short there.
+            if (data > vol.size() || pos + 4 + body.size() + data > vol.size())
                 return (archive.broken = true), ARC_OK;
             pos += 4 + body.size() + data;
         }

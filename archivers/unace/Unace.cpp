@@ -7,6 +7,7 @@
 #include "ArchiverAce.h"
 #include "Backend.h"
 #include "EntryOutput.h"
+#include "EntryGuard.h"
 #include "FileIo.h"
 #include "NameDecode.h"
 #include "SafeWriter.h"
@@ -34,6 +35,7 @@ struct AceHandle {
     size_t next = 0;       // the member the next header read delivers
     bool pending = false;  // the member before `next` was read and not processed yet
     std::optional<std::string> password;
+    AceProcessDataProc dataProc = nullptr;
     std::unique_ptr<ace::Decoder> decoder;
     size_t decoded = 0;  // members before this index have passed through the dictionary
     // The writer of the last output folder: the members of one extraction share it.
@@ -99,21 +101,38 @@ private:
     uint8_t buf_[kChunk];
 };
 
-// Counts the CRC and the length of what passes on to the target (nullptr: only checked).
+// Counts the CRC and the length of what passes on to the target (nullptr: only checked), and tells the data
+// callback: of each block, or, for a member decoded only to reach a later one (`pacing`), at every MiB.
 class CheckSink final : public arc::DataSink {
 public:
-    explicit CheckSink(arc::DataSink* target) : target_(target) {}
+    CheckSink(arc::DataSink* target, AceProcessDataProc proc, bool pacing)
+        : target_(target), proc_(proc), pacing_(pacing)
+    {
+    }
     int consume(const void* data, size_t size) override
     {
         crc_ = uint32_t(::crc32(crc_, static_cast<const Bytef*>(data), uInt(size)));
+        const uint64_t before = total_;
         total_ += size;
-        return target_ ? target_->consume(data, size) : ARC_OK;
+        if (target_)
+            if (const int r = target_->consume(data, size))
+                return r;
+        if (!proc_)
+            return ARC_OK;
+        bool goOn = true;
+        if (!pacing_)
+            goOn = proc_(static_cast<unsigned char*>(const_cast<void*>(data)), int32_t(size)) != 0;
+        else if ((before >> 20) != (total_ >> 20))
+            goOn = proc_(nullptr, 0) != 0;
+        return goOn ? ARC_OK : ARC_ERR_STOPPED;
     }
     uint32_t crc() const { return crc_; }
     uint64_t total() const { return total_; }
 
 private:
     arc::DataSink* target_;
+    AceProcessDataProc proc_;
+    bool pacing_;
     uint32_t crc_ = uint32_t(::crc32(0, nullptr, 0));
     uint64_t total_ = 0;
 };
@@ -127,8 +146,9 @@ std::string EntryName(const ace::Member& m)
     return name;
 }
 
-// Decodes member i into target (nullptr: only checked). 0, ACE_PASSWORD_NEEDED, or an archiver error number.
-int Decode(AceHandle& h, size_t i, arc::DataSink* target)
+// Decodes member i into target (nullptr: only checked; pacing: only to reach a later member). 0,
+// ACE_PASSWORD_NEEDED, or an archiver error number (ARC_ERR_STOPPED when the data callback said so).
+int Decode(AceHandle& h, size_t i, arc::DataSink* target, bool pacing = false)
 {
     const ace::Member& m = h.archive.members[i];
     if (m.folder())
@@ -142,7 +162,7 @@ int Decode(AceHandle& h, size_t i, arc::DataSink* target)
     if (!h.decoder) {
         h.decoder.reset(new (std::nothrow) ace::Decoder);
         if (!h.decoder)
-            return ARC_ERR_WRITE;
+            return ARC_ERR_NO_MEMORY;
     }
     if (!m.solid())
         h.decoder->resetDictionary();
@@ -150,7 +170,7 @@ int Decode(AceHandle& h, size_t i, arc::DataSink* target)
     if (m.encrypted())
         cipher = std::make_unique<ace::Cipher>(*h.password);
     auto source = std::make_unique<MemberSource>(h, m, cipher.get());
-    CheckSink sink(target);
+    CheckSink sink(target, h.dataProc, pacing);
     int r = m.compression == ace::kStored ? h.decoder->store(*source, m.size, sink)
                                            : h.decoder->unpack(*source, m.size, m.compression == ace::kBlocked, sink);
     if (r == ARC_OK && (sink.total() != m.size || sink.crc() != m.crc))
@@ -161,15 +181,18 @@ int Decode(AceHandle& h, size_t i, arc::DataSink* target)
     return r;
 }
 
-// Brings the dictionary up to member i: solid members go on from every member before them.
-void CatchUp(AceHandle& h, size_t i)
+// Brings the dictionary up to member i: solid members go on from every member before them. 0 or
+// ARC_ERR_STOPPED.
+int CatchUp(AceHandle& h, size_t i)
 {
     if (!h.archive.members[i].solid()) {
         h.decoded = i;
-        return;
+        return ARC_OK;
     }
     for (; h.decoded < i; ++h.decoded)
-        Decode(h, h.decoded, nullptr);  // a failure shows in member i's own check
+        if (Decode(h, h.decoded, nullptr, true) == ARC_ERR_STOPPED)
+            return ARC_ERR_STOPPED;  // any other failure shows in member i's own check
+    return ARC_OK;
 }
 
 int Extract(AceHandle& h, size_t i, const char* destPath)
@@ -219,7 +242,7 @@ void FillHeader(const AceHandle& h, const ace::Member& m, AceEntryHeader* out)
 
 extern "C" {
 
-BRSK_ARCHIVER_API intptr_t ACEOpenArchive(AceOpenInfo* info)
+static intptr_t OpenAce(AceOpenInfo* info)
 {
     if (!info)
         return 0;
@@ -230,7 +253,7 @@ BRSK_ARCHIVER_API intptr_t ACEOpenArchive(AceOpenInfo* info)
     }
     std::unique_ptr<AceHandle> h(new (std::nothrow) AceHandle);
     if (!h) {
-        info->OpenResult = ARC_ERR_WRITE;
+        info->OpenResult = ARC_ERR_NO_MEMORY;
         return 0;
     }
     h->path = info->ArchivePath;
@@ -246,7 +269,7 @@ BRSK_ARCHIVER_API intptr_t ACEOpenArchive(AceOpenInfo* info)
     return reinterpret_cast<intptr_t>(h.release());
 }
 
-BRSK_ARCHIVER_API int ACEReadHeader(intptr_t handle, AceEntryHeader* header)
+static int ReadAceHeader(intptr_t handle, AceEntryHeader* header)
 {
     auto* h = reinterpret_cast<AceHandle*>(handle);
     if (!h || !header)
@@ -260,7 +283,7 @@ BRSK_ARCHIVER_API int ACEReadHeader(intptr_t handle, AceEntryHeader* header)
     return ACE_OK;
 }
 
-BRSK_ARCHIVER_API int ACEProcessFile(intptr_t handle, int operation, const char* destPath)
+static int ProcessAceFile(intptr_t handle, int operation, const char* destPath)
 {
     auto* h = reinterpret_cast<AceHandle*>(handle);
     if (!h || !h->pending)
@@ -277,13 +300,14 @@ BRSK_ARCHIVER_API int ACEProcessFile(intptr_t handle, int operation, const char*
         return ARC_ERR_COMMAND;
     if (!m.complete)
         return ARC_ERR_READ;  // a later volume is missing
-    CatchUp(*h, i);
+    if (const int r = CatchUp(*h, i))
+        return r;
     const int r = operation == ACE_TEST ? Decode(*h, i, nullptr) : Extract(*h, i, destPath);
     h->decoded = i + 1;
     return r;
 }
 
-BRSK_ARCHIVER_API int ACESetPassword(intptr_t handle, const char* password)
+static int SetAcePassword(intptr_t handle, const char* password)
 {
     auto* h = reinterpret_cast<AceHandle*>(handle);
     if (!h)
@@ -295,10 +319,62 @@ BRSK_ARCHIVER_API int ACESetPassword(intptr_t handle, const char* password)
     return ACE_OK;
 }
 
-BRSK_ARCHIVER_API int ACECloseArchive(intptr_t handle)
+static int SetAceDataProc(intptr_t handle, AceProcessDataProc callback)
+{
+    auto* h = reinterpret_cast<AceHandle*>(handle);
+    if (!h)
+        return ARC_ERR_COMMAND;
+    h->dataProc = callback;
+    return ACE_OK;
+}
+
+static int CloseAce(intptr_t handle)
 {
     delete reinterpret_cast<AceHandle*>(handle);
     return ACE_OK;
+}
+
+// The exported entry points: each body runs guarded, so that no exception reaches the caller.
+
+BRSK_ARCHIVER_API intptr_t ACEOpenArchive(AceOpenInfo* info)
+{
+    intptr_t handle = 0;
+    const int r = arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER), [&] {
+        handle = OpenAce(info);
+        return int(ACE_OK);
+    });
+    if (r != ACE_OK && info)
+        info->OpenResult = uint32_t(r);
+    return r == ACE_OK ? handle : 0;
+}
+
+BRSK_ARCHIVER_API int ACEReadHeader(intptr_t handle, AceEntryHeader* header)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return ReadAceHeader(handle, header); });
+}
+
+BRSK_ARCHIVER_API int ACEProcessFile(intptr_t handle, int operation, const char* destPath)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return ProcessAceFile(handle, operation, destPath); });
+}
+
+BRSK_ARCHIVER_API int ACESetPassword(intptr_t handle, const char* password)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return SetAcePassword(handle, password); });
+}
+
+BRSK_ARCHIVER_API int ACESetProcessDataProc(intptr_t handle, AceProcessDataProc callback)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER),
+                        [&] { return SetAceDataProc(handle, callback); });
+}
+
+BRSK_ARCHIVER_API int ACECloseArchive(intptr_t handle)
+{
+    return arc::Guarded(int(ARC_ERR_NO_MEMORY), int(ARC_ERR_BROKEN_HEADER), [&] { return CloseAce(handle); });
 }
 
 }  // extern "C"

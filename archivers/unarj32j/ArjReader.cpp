@@ -150,11 +150,16 @@ public:
         if (volumes_[parts_.front().volume].encryptionVersion > 1)
             return ARC_ERR_UNSUPPORTED_METHOD;
         // Garbling has no check value: a password is known to be right only when the data decodes with its
-        // CRCs. Each candidate is tried on the data alone before anything is handed on.
+        // CRCs. Each candidate is tried on the data alone before anything is handed on; that work still paces
+        // the progress callback, so that a stop ends it.
         class Discard final : public arc::DataSink {
         public:
-            int consume(const void*, size_t) override { return ARC_OK; }
-        } discard;
+            explicit Discard(arc::DataSink& outer) : outer_(outer) {}
+            int consume(const void*, size_t size) override { return outer_.pace(size); }
+
+        private:
+            arc::DataSink& outer_;
+        } discard(sink);
         std::string password;
         const auto opens = [&](const std::string& candidate, int& r) {
             r = decode(discard, &candidate);
@@ -168,13 +173,13 @@ public:
                     break;
                 }
                 if (r != ARC_ERR_CHECKSUM)
-                    return r; // damage that no password explains
+                    return r; // damage that no password explains, or a stop
             }
         } else if (!password_.empty() && opens(password_, r)) {
             password = password_;
         }
         if (r != ARC_OK)
-            return ARC_ERR_PASSWORD;
+            return r == ARC_ERR_STOPPED ? r : ARC_ERR_PASSWORD;
         return decode(sink, &password);
     }
 

@@ -1,5 +1,6 @@
-// Our own decoder of the static-Huffman LZH methods -lh4- to -lh7- (the ones nearly every archive uses), built
-// for speed: table lookups, a 64-bit bit buffer, large reads and large output blocks. liblhasa serves the others.
+// Our own decoder of the Huffman-coded LZH methods: -lh4- to -lh7- (the ones nearly every archive uses) and the
+// older -lh2- and -lh3-, which liblhasa does not know. Built for speed: table lookups, a 64-bit bit buffer, large
+// reads and large output blocks. liblhasa serves the other methods.
 #pragma once
 
 #include <cstdint>

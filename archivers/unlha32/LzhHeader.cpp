@@ -282,6 +282,12 @@ HeaderRead ReadHeader(int fd, uint64_t fileSize, uint64_t at, Header& h)
                 h.hasMode = true;
                 h.unixMode = arc::Le16(raw.data() + rest + 6);
                 h.mtimeIsDos = h.mtime == 0;
+            } else if (size >= rest + 12 && raw[rest] == 'K') {
+                // OS-9/68k writes the same area, with mode, uid and gid at its end and sometimes the time twice.
+                // Only the time is taken: what its mode field holds is not a Unix mode for certain.
+                h.osType = 'K';
+                h.mtime = int32_t(arc::Le32(raw.data() + rest + 2));
+                h.mtimeIsDos = h.mtime == 0;
             }
             h.dataOffset = at + size;
         } else {

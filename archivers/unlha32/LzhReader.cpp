@@ -27,17 +27,41 @@ constexpr size_t kMacBinaryHeader = 128;
 
 bool KnownMethod(const char* method)
 {
-    return std::string_view(method) == LHA_COMPRESS_TYPE_DIR || lha_decoder_for_name(const_cast<char*>(method));
+    return std::string_view(method) == LHA_COMPRESS_TYPE_DIR || LhDecoder::Handles(method) ||
+           lha_decoder_for_name(const_cast<char*>(method));
 }
 
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-// MacLHA stores a file as MacBinary: a 128-byte header, the data fork, nothing else when there is no resource
-// fork. The header is dropped when it is one and its lengths account for the whole entry.
-bool IsMacBinaryOf(const uint8_t* b, uint64_t entrySize)
+int64_t EntryTime(const Header& h) { return h.mtimeIsDos ? arc::FromDosStamp(h.dosDate, h.dosTime) : h.mtime; }
+
+// MacLHA stores a file as MacBinary: a 128-byte header, the data fork, the resource fork, each padded to 128 bytes
+// (the padding at the end is sometimes left out). The header is taken for one only when it fits the entry: the
+// data fork alone is then written. Its time is the Mac's local time, so it may stand a time zone off the entry's.
+// Answers the data fork's length, -1 when the bytes are no MacBinary header of this entry.
+int64_t MacBinaryDataFork(const uint8_t* b, const Header& h)
 {
-    return b[0] == 0 && b[1] >= 1 && b[1] <= 63 && b[74] == 0 && b[82] == 0 &&
-           uint64_t(Be32(b + 83)) + kMacBinaryHeader == entrySize && Be32(b + 87) == 0;
+    constexpr int64_t kMacEpoch = 2082844800; // 1904-01-01 to 1970-01-01
+    constexpr int64_t kZoneSlack = 14 * 3600;
+    const size_t nameLength = b[1];
+    if (b[0] != 0 || b[74] != 0 || b[82] != 0 || nameLength < 1 || nameLength > 63)
+        return -1;
+    const std::string_view macName(reinterpret_cast<const char*>(b + 2), nameLength);
+    const std::string_view name(h.name);
+    const bool nameMatches = name == macName ||
+        (name.size() > macName.size() && name.ends_with(macName) &&
+         (name[name.size() - macName.size() - 1] == '/' || name[name.size() - macName.size() - 1] == '\\'));
+    if (!nameMatches)
+        return -1;
+    const uint64_t data = Be32(b + 83), resource = Be32(b + 87);
+    const uint64_t whole = kMacBinaryHeader + data + resource;
+    if (whole != h.size && (whole + kMacBinaryHeader - 1) / kMacBinaryHeader * kMacBinaryHeader != h.size)
+        return -1;
+    const int64_t modified = int64_t(Be32(b + 95)) - kMacEpoch;
+    const int64_t entry = EntryTime(h);
+    if (entry == 0 || modified < entry - kZoneSlack || modified > entry + kZoneSlack)
+        return -1;
+    return int64_t(data);
 }
 
 class LzhReader final : public arc::Reader {
@@ -101,6 +125,7 @@ public:
         uint8_t head[kMacBinaryHeader];
         size_t held = 0;
         uint64_t total = 0;
+        uint64_t keep = UINT64_MAX; // bytes still to be written: the data fork's under a MacBinary header
         const auto deliver = [&](const uint8_t* p, size_t n) -> int {
             total += n;
             if (mac && held < kMacBinaryHeader) {
@@ -111,10 +136,15 @@ public:
                 n -= take;
                 if (held < kMacBinaryHeader)
                     return ARC_OK;
-                if (!IsMacBinaryOf(head, header_.size))
-                    if (const int r = sink.consume(head, held))
-                        return r;
+                if (const int64_t fork = MacBinaryDataFork(head, header_); fork >= 0)
+                    keep = uint64_t(fork);
+                else if (const int r = sink.consume(head, held))
+                    return r;
             }
+            if (n > keep)
+                n = size_t(keep);
+            if (keep != UINT64_MAX)
+                keep -= n;
             return n > 0 ? sink.consume(p, n) : ARC_OK;
         };
         const auto finish = [&](int error, bool crcMatches) -> int {
@@ -255,7 +285,7 @@ private:
         e.size = h.size;
         e.packedSize = h.packedSize;
         e.crc = h.crc;
-        e.mtime = h.mtimeIsDos ? arc::FromDosStamp(h.dosDate, h.dosTime) : h.mtime;
+        e.mtime = EntryTime(h);
         e.osType = h.osType;
         e.method = h.method;
         if (h.haveAttributes)

@@ -123,6 +123,66 @@ void DeriveRar5(std::string_view password, const uint8_t salt[16], int lg2Count,
     Wipe(values, sizeof values);
 }
 
+namespace {
+constexpr size_t kCachedKeys = 64;  // salts of one run; a hostile archive with more just derives again
+}
+
+KeyCache::~KeyCache()
+{
+    for (Slot& s : slots_) {
+        Wipe(s.password.data(), s.password.size());
+        Wipe(&s.k3, sizeof s.k3);
+        Wipe(&s.k5, sizeof s.k5);
+    }
+}
+
+KeyCache::Slot* KeyCache::find(std::string_view password, const uint8_t* salt, size_t saltSize, int lg2Count)
+{
+    for (Slot& s : slots_)
+        if (s.lg2Count == lg2Count && s.saltSize == saltSize && std::memcmp(s.salt, salt, saltSize) == 0 &&
+            s.password == password)
+            return &s;
+    return nullptr;
+}
+
+KeyCache::Slot& KeyCache::add(std::string_view password, const uint8_t* salt, size_t saltSize, int lg2Count)
+{
+    if (slots_.size() >= kCachedKeys) {
+        Slot& old = slots_.front();
+        Wipe(old.password.data(), old.password.size());
+        Wipe(&old.k3, sizeof old.k3);
+        Wipe(&old.k5, sizeof old.k5);
+        slots_.pop_front();
+    }
+    Slot& s = slots_.emplace_back();
+    s.password.assign(password);
+    std::memcpy(s.salt, salt, saltSize);
+    s.saltSize = saltSize;
+    s.lg2Count = lg2Count;
+    ++derivations_;
+    return s;
+}
+
+void KeyCache::rar3(std::string_view password, const uint8_t* salt, size_t saltSize, Rar3Key& out)
+{
+    Slot* s = find(password, salt, saltSize, -1);
+    if (!s) {
+        s = &add(password, salt, saltSize, -1);
+        DeriveRar3(password, salt, saltSize, s->k3);
+    }
+    out = s->k3;
+}
+
+void KeyCache::rar5(std::string_view password, const uint8_t salt[16], int lg2Count, Rar5Key& out)
+{
+    Slot* s = find(password, salt, 16, lg2Count);
+    if (!s) {
+        s = &add(password, salt, 16, lg2Count);
+        DeriveRar5(password, salt, lg2Count, s->k5);
+    }
+    out = s->k5;
+}
+
 bool Rar5CheckIntact(const uint8_t stored[12])
 {
     uint8_t digest[SHA256_DIGEST_SIZE];

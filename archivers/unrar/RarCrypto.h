@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <string_view>
 
 namespace rar {
@@ -28,6 +30,35 @@ struct Rar5Key {
 };
 // lg2Count must be at most kRar5MaxLg2Count (the caller refuses larger ones before any work).
 void DeriveRar5(std::string_view password, const uint8_t salt[16], int lg2Count, Rar5Key& out);
+
+// Keys derived during one run, by password, salt and iteration count: an archive's entries usually share one salt,
+// and one RAR 5 derivation at the format's largest count takes more than a second. The keys are wiped with it.
+class KeyCache {
+public:
+    KeyCache() = default;
+    ~KeyCache();
+    KeyCache(const KeyCache&) = delete;
+    KeyCache& operator=(const KeyCache&) = delete;
+
+    void rar3(std::string_view password, const uint8_t* salt, size_t saltSize, Rar3Key& out);
+    void rar5(std::string_view password, const uint8_t salt[16], int lg2Count, Rar5Key& out);
+    // Derivations made so far (the ones the cache could not answer).
+    size_t derivations() const { return derivations_; }
+
+private:
+    struct Slot {
+        std::string password;
+        uint8_t salt[16];
+        size_t saltSize;
+        int lg2Count;  // -1 for RAR 3
+        Rar3Key k3;
+        Rar5Key k5;
+    };
+    Slot* find(std::string_view password, const uint8_t* salt, size_t saltSize, int lg2Count);
+    Slot& add(std::string_view password, const uint8_t* salt, size_t saltSize, int lg2Count);
+    std::deque<Slot> slots_;
+    size_t derivations_ = 0;
+};
 
 // A stored check value is 8 bytes and the first 4 bytes of their SHA-256: false when damaged.
 bool Rar5CheckIntact(const uint8_t stored[12]);

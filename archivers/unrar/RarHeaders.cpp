@@ -157,26 +157,6 @@ void AddData(std::vector<PlainPart>& plain, uint64_t offset, uint64_t stored, ui
     plain.push_back(std::move(p));
 }
 
-// Header keys by salt: an archive's encrypted headers often share one, and each derivation takes time.
-class HeaderKeys3 {
-public:
-    explicit HeaderKeys3(const std::string& password) : password_(password) {}
-    const Rar3Key& get(const uint8_t salt[8])
-    {
-        for (const auto& [s, k] : keys_)
-            if (std::memcmp(s.data(), salt, 8) == 0)
-                return k;
-        keys_.emplace_back();
-        std::memcpy(keys_.back().first.data(), salt, 8);
-        DeriveRar3(password_, salt, 8, keys_.back().second);
-        return keys_.back().second;
-    }
-
-private:
-    const std::string& password_;
-    std::vector<std::pair<std::array<uint8_t, 8>, Rar3Key>> keys_;
-};
-
 // A RAR 4 header in plain form: the salt and the encryption flags of a decryptable entry removed, the packed size
 // of a stored one set to its true length (the padding is dropped on the way), the checksum made anew.
 std::string PlainFile4(const std::vector<uint8_t>& block, size_t saltAt, bool decrypt, const EntryFacts& e)
@@ -229,11 +209,11 @@ void AddEntry(std::vector<EntryFacts>& out, EntryFacts&& e)
     out.push_back(std::move(e));
 }
 
-WalkResult Walk4(const Reader& r, uint64_t off, const std::string& password, Walk& w, VolumeFacts& vol)
+WalkResult Walk4(const Reader& r, uint64_t off, const std::string& password, KeyCache& keys, Walk& w,
+                 VolumeFacts& vol)
 {
     std::vector<EntryFacts>& out = w.entries;
     AddBytes(w.plain, std::string(reinterpret_cast<const char*>(kSig4), sizeof kSig4));
-    HeaderKeys3 keys(password);
     bool hp = false;
     bool opened = false;  // a decrypted header checked out: later damage is damage, not a wrong password
     for (;;) {
@@ -246,7 +226,8 @@ WalkResult Walk4(const Reader& r, uint64_t off, const std::string& password, Wal
             uint8_t salt[8], first[16];
             if (!r.read(off, salt, 8) || !r.read(off + 8, first, 16))
                 return WalkResult::Broken;
-            const Rar3Key& key = keys.get(salt);
+            Rar3Key key;
+            keys.rar3(password, salt, 8, key);
             CbcDecrypt(key.key, 16, key.iv).run(first, 16);
             // RAR 3 has no password check: a header that makes no sense is the sign of a wrong password.
             const WalkResult bad = opened ? WalkResult::Broken : WalkResult::WrongPassword;
@@ -471,7 +452,8 @@ bool ReadCrypt5(Cursor& c, bool withIv, CryptInfo& crypt)
     return true;
 }
 
-WalkResult Walk5(const Reader& r, uint64_t off, const std::string& password, Walk& w, VolumeFacts& vol)
+WalkResult Walk5(const Reader& r, uint64_t off, const std::string& password, KeyCache& keys, Walk& w,
+                 VolumeFacts& vol)
 {
     std::vector<EntryFacts>& out = w.entries;
     AddBytes(w.plain, std::string(reinterpret_cast<const char*>(kSig5), sizeof kSig5));
@@ -542,7 +524,7 @@ WalkResult Walk5(const Reader& r, uint64_t off, const std::string& password, Wal
                 return WalkResult::Broken;
             if (password.empty())
                 return WalkResult::HeadersLocked;
-            DeriveRar5(password, crypt.salt, crypt.lg2Count, hpKey);
+            keys.rar5(password, crypt.salt, crypt.lg2Count, hpKey);
             if (crypt.hasCheck) {
                 if (!Rar5CheckIntact(crypt.check))
                     return WalkResult::Broken;
@@ -674,8 +656,10 @@ bool AnyEncrypted(const Walk& w)
 
 }  // namespace
 
-Walk ReadHeaders(const std::string& path, const std::string& password)
+Walk ReadHeaders(const std::string& path, const std::string& password, KeyCache* cache)
 {
+    KeyCache own;
+    KeyCache& keys = cache ? *cache : own;
     Walk w;
     std::string volume = path;
     // A set has far fewer volumes; the bound keeps a hostile chain of names finite.
@@ -709,7 +693,8 @@ Walk ReadHeaders(const std::string& path, const std::string& password)
             into.result = n == 0 ? WalkResult::NotRar : WalkResult::Broken;
         } else {
             into.version = version;
-            into.result = version == 4 ? Walk4(r, off, password, into, vol) : Walk5(r, off, password, into, vol);
+            into.result = version == 4 ? Walk4(r, off, password, keys, into, vol)
+                                        : Walk5(r, off, password, keys, into, vol);
         }
         ::close(fd);
         if (n > 0) {

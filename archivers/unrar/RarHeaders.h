@@ -9,6 +9,8 @@
 
 namespace rar {
 
+class KeyCache;
+
 // How an encrypted entry's data (or an archive's headers) are decrypted.
 struct CryptInfo {
     int version = 0;           // 3: RAR 2.9/3.x AES-128; 5: RAR 5 AES-256; 0: a cipher we do not have
@@ -81,7 +83,8 @@ struct Walk {
 // password: UTF-8, used only for encrypted headers ("" when none is known yet: HeadersLocked). When the archive
 // is the first of a volume set, the volumes after it are walked too, found by their naming rules (an encrypted
 // set is read as its first volume only).
-Walk ReadHeaders(const std::string& path, const std::string& password = std::string());
+// Keys for encrypted headers come from cache when one is given.
+Walk ReadHeaders(const std::string& path, const std::string& password = std::string(), KeyCache* cache = nullptr);
 
 // The name of the volume after `path`: "x.part1.rar" -> "x.part2.rar" (RAR 5, and RAR 4 with the new
 // numbering), "x.rar" -> "x.r00" -> "x.r01" (RAR 4).

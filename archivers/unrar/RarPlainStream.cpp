@@ -32,16 +32,19 @@ PlainStream::~PlainStream()
         ::close(fd_);
 }
 
-void PlainStream::setKey(int entry, const uint8_t* key, size_t keySize, const uint8_t iv[16])
+bool PlainStream::setKey(int entry, const uint8_t* key, size_t keySize, const uint8_t iv[16])
 {
+    const bool stale = handedOut_.erase(entry) > 0;
     Key& k = keys_[entry];
     std::memcpy(k.key, key, keySize);
     k.size = keySize;
     std::memcpy(k.iv, iv, 16);
+    return stale;
 }
 
 int PlainStream::open(struct archive* a)
 {
+    pos_ = 0;
     archive_read_set_seek_callback(a, &PlainStream::Seek);
     return archive_read_open2(a, this, nullptr, &PlainStream::Read, &PlainStream::Skip, nullptr);
 }
@@ -82,6 +85,8 @@ la_ssize_t PlainStream::read(const void** buf)
         pos_ = starts_[i] + p.size;
         return la_ssize_t(p.size - o);
     }
+    if (p.entry >= 0)
+        handedOut_.insert(p.entry);
     const auto key = p.entry >= 0 ? keys_.find(p.entry) : keys_.end();
     const uint64_t whole = p.storedSize & ~uint64_t(15);
     if (key == keys_.end() || o >= whole) {

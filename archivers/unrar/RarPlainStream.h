@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@ public:
     PlainStream& operator=(const PlainStream&) = delete;
 
     bool ok() const { return fd_ >= 0; }
-    // The AES key (16 or 32 bytes) and IV of an encrypted entry's data.
-    void setKey(int entry, const uint8_t* key, size_t keySize, const uint8_t iv[16]);
-    // Opens `a` over this stream (libarchive's answer).
+    // The AES key (16 or 32 bytes) and IV of an encrypted entry's data. True when bytes of that data were handed
+    // out before: the reader that holds them must read them again.
+    bool setKey(int entry, const uint8_t* key, size_t keySize, const uint8_t iv[16]);
+    // Opens `a` over this stream from its start (libarchive's answer).
     int open(struct archive* a);
 
 private:
@@ -44,6 +46,7 @@ private:
     uint64_t total_ = 0;
     uint64_t pos_ = 0;
     std::map<int, Key> keys_;
+    std::set<int> handedOut_;  // encrypted entries whose data was read since their key was last set
     std::vector<uint8_t> buf_;
 };
 

@@ -7,6 +7,7 @@
 #include "ArchiverRar.h"
 #include "Backend.h"
 #include "EntryOutput.h"
+#include "EntryGuard.h"
 #include "NameDecode.h"
 #include "RarCrypto.h"
 #include "RarHeaders.h"
@@ -44,24 +45,39 @@ struct RarArchive {
     bool tweakedCrc = false;                // the entry in hand: compare the CRC in its transformed form
     uint8_t hashKey[32] = {};
     RarProcessDataProc dataProc = nullptr;
+    rar::KeyCache keys;                     // every key derived in this run
+    // The key of an encrypted entry is set before libarchive reads its header, which may read on into the data.
+    size_t keyFor = SIZE_MAX;               // the entry whose key was looked for, and with which password
+    std::string keyPassword;
+    int keyResult = RAR_OK;
+    bool reread = false;                    // libarchive holds data of the entry in hand read without its key
 
     ~RarArchive()
     {
         if (reader)
             archive_read_free(reader);
         std::fill(password.begin(), password.end(), '\0');
+        std::fill(keyPassword.begin(), keyPassword.end(), '\0');
         std::memset(hashKey, 0, sizeof hashKey);
     }
 };
 
+struct archive* NewReader()
+{
+    struct archive* a = archive_read_new();
+    if (a) {
+        archive_read_support_format_rar(a);
+        archive_read_support_format_rar5(a);
+    }
+    return a;
+}
+
 // libarchive over the file itself, or over the plain form when anything is encrypted. A RAR result.
 int StartReader(RarArchive& ar)
 {
-    ar.reader = archive_read_new();
+    ar.reader = NewReader();
     if (!ar.reader)
         return RAR_NO_MEMORY;
-    archive_read_support_format_rar(ar.reader);
-    archive_read_support_format_rar5(ar.reader);
     int rc;
     if (!ar.walk.plain.empty()) {
         ar.plain = std::make_unique<rar::PlainStream>(ar.path, std::move(ar.walk.plain));
@@ -80,35 +96,71 @@ int StartReader(RarArchive& ar)
     return rc == ARCHIVE_OK ? RAR_OK : RAR_BAD_ARCHIVE;
 }
 
-// Derives the key of the encrypted entry in hand and gives it to the plain stream. RAR_OK, RAR_BAD_PASSWORD (no
-// password, a cipher we do not have, a check value that does not match) or RAR_BAD_DATA (a refused field).
-int UnlockEntry(RarArchive& ar)
+// Derives the key of encrypted entry `index` with the password set now and gives it to the plain stream; the
+// answer is kept for its processing. RAR_OK, RAR_BAD_PASSWORD (no password, a cipher we do not have, a check
+// value that does not match) or RAR_BAD_DATA (a refused field).
+int UnlockEntry(RarArchive& ar, size_t index)
 {
-    const rar::CryptInfo& c = ar.facts.crypt;
+    const rar::CryptInfo& c = ar.walk.entries[index].crypt;
+    ar.keyFor = index;
+    ar.keyPassword = ar.password;
     ar.tweakedCrc = false;
+    int& rc = ar.keyResult;
     if (c.refused)
-        return RAR_BAD_DATA;  // an iteration count past the format's limit: no work is spent on it
+        return rc = RAR_BAD_DATA;  // an iteration count past the format's limit: no work is spent on it
     if (c.version == 0 || ar.password.empty() || !ar.plain)
-        return RAR_BAD_PASSWORD;
-    const int entry = int(ar.index) - 1;
+        return rc = RAR_BAD_PASSWORD;
+    const int entry = int(index);
     if (c.version == 3) {
         rar::Rar3Key k;
-        rar::DeriveRar3(ar.password, c.salt, c.saltSize, k);
-        ar.plain->setKey(entry, k.key, 16, k.iv);
+        ar.keys.rar3(ar.password, c.salt, c.saltSize, k);
+        ar.reread = ar.plain->setKey(entry, k.key, 16, k.iv) || ar.reread;
         std::memset(&k, 0, sizeof k);
-        return RAR_OK;
+        return rc = RAR_OK;
     }
     rar::Rar5Key k;
-    rar::DeriveRar5(ar.password, c.salt, c.lg2Count, k);
+    ar.keys.rar5(ar.password, c.salt, c.lg2Count, k);
     if (c.hasCheck && rar::Rar5CheckIntact(c.check) && std::memcmp(c.check, k.check, 8) != 0) {
         std::memset(&k, 0, sizeof k);
-        return RAR_BAD_PASSWORD;
+        return rc = RAR_BAD_PASSWORD;
     }
-    ar.plain->setKey(entry, k.key, 32, c.iv);
+    ar.reread = ar.plain->setKey(entry, k.key, 32, c.iv) || ar.reread;
     ar.tweakedCrc = c.tweaked;
     std::memcpy(ar.hashKey, k.hashKey, 32);
     std::memset(&k, 0, sizeof k);
+    return rc = RAR_OK;
+}
+
+// libarchive was handed data of the entry in hand before its key was known (the password came after the header
+// was read): a new reader over the plain stream, walked up to the same entry, reads it decrypted.
+int Reread(RarArchive& ar)
+{
+    ar.reread = false;
+    archive_read_free(ar.reader);
+    ar.entry = nullptr;
+    ar.reader = NewReader();
+    if (!ar.reader || ar.plain->open(ar.reader) != ARCHIVE_OK)
+        return RAR_BAD_ARCHIVE;
+    for (size_t i = 0; i < ar.index; ++i) {
+        const int rc = archive_read_next_header(ar.reader, &ar.entry);
+        if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN)
+            return RAR_BAD_DATA;
+    }
     return RAR_OK;
+}
+
+// Testing a link: its target stands for its data. RAR 4 stores the target as the data, so its length and CRC are
+// checked; RAR 5 keeps it in a header record, checked with the header.
+int TestLink(const RarArchive& ar)
+{
+    if (ar.walk.version == 5)
+        return ar.facts.linkTarget.empty() && !archive_entry_symlink(ar.entry) ? RAR_BAD_DATA : RAR_OK;
+    const char* raw = archive_entry_symlink(ar.entry);
+    const std::string target = raw ? raw : "";
+    if (target.empty() || target.size() != ar.facts.unpackedSize)
+        return RAR_BAD_DATA;
+    const uint32_t crc = uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(target.data()), uInt(target.size())));
+    return ar.facts.hasCrc && crc != ar.facts.crc ? RAR_BAD_DATA : RAR_OK;
 }
 
 // Feeds an entry's data to a sink, counting its CRC and handing each block to the data callback.
@@ -257,7 +309,7 @@ std::string EntryName(const RarArchive& ar)
 
 extern "C" {
 
-BRSK_ARCHIVER_API intptr_t RAROpenArchive(RarOpenInfo* info)
+static intptr_t OpenRar(RarOpenInfo* info)
 {
     if (!info)
         return 0;
@@ -305,7 +357,7 @@ BRSK_ARCHIVER_API intptr_t RAROpenArchive(RarOpenInfo* info)
     return reinterpret_cast<intptr_t>(ar.release());
 }
 
-BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
+static int ReadRarHeader(intptr_t handle, RarEntryHeader* header)
 {
     auto* ar = reinterpret_cast<RarArchive*>(handle);
     if (!ar || !header)
@@ -315,7 +367,7 @@ BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
         // Encrypted headers: the walk is made again with the password; a wrong one leaves the archive locked.
         if (ar->password.empty())
             return RAR_BAD_PASSWORD;
-        rar::Walk walk = rar::ReadHeaders(ar->path, ar->password);
+        rar::Walk walk = rar::ReadHeaders(ar->path, ar->password, &ar->keys);
         if (walk.result == rar::WalkResult::WrongPassword || walk.result == rar::WalkResult::HeadersLocked)
             return RAR_BAD_PASSWORD;
         if (walk.result == rar::WalkResult::CannotOpen)
@@ -332,6 +384,12 @@ BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
             return RAR_EOPEN; // the set goes on in a volume that is not there
         return ar->walk.result == rar::WalkResult::Broken ? RAR_BAD_DATA : RAR_END_ARCHIVE;
     }
+    ar->reread = false;
+    if (ar->mode == RAR_OPEN_EXTRACT && !ar->password.empty()) {
+        const rar::EntryFacts& next = ar->walk.entries[ar->index];
+        if (next.encrypted && !next.folder)
+            UnlockEntry(*ar, ar->index);
+    }
     int rc = archive_read_next_header(ar->reader, &ar->entry);
     if (rc == ARCHIVE_EOF)
         return RAR_END_ARCHIVE;
@@ -344,7 +402,7 @@ BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
     return RAR_OK;
 }
 
-BRSK_ARCHIVER_API int RARProcessFile(intptr_t handle, int operation, const char* destFolder, const char* destName)
+static int ProcessRarFile(intptr_t handle, int operation, const char* destFolder, const char* destName)
 {
     auto* ar = reinterpret_cast<RarArchive*>(handle);
     if (!ar || !ar->pending)
@@ -356,35 +414,87 @@ BRSK_ARCHIVER_API int RARProcessFile(intptr_t handle, int operation, const char*
         return RAR_BAD_CALL;
     if (ar->mode != RAR_OPEN_EXTRACT)
         return RAR_BAD_CALL;
-    ar->tweakedCrc = false;
     if (ar->facts.incomplete)
         return RAR_EOPEN;  // the rest of the data is in the missing next volume
-    if (ar->facts.encrypted && !ar->facts.folder)
-        if (const int rc = UnlockEntry(*ar))
-            return rc;  // nothing is written
+    const size_t inHand = ar->index - 1;
+    if (ar->facts.encrypted && !ar->facts.folder) {
+        // The password may have been set, or changed, since the header was read.
+        if (ar->keyFor != inHand || ar->keyPassword != ar->password)
+            UnlockEntry(*ar, inHand);
+        if (ar->keyResult != RAR_OK)
+            return ar->keyResult;  // nothing is written
+        if (ar->reread)
+            if (const int rc = Reread(*ar))
+                return rc;
+    } else {
+        ar->tweakedCrc = false;
+    }
     const bool noData = ar->facts.folder || ar->facts.hardLink;
-    const int rc = operation == RAR_TEST ? (noData ? RAR_OK : ReadEntryData(*ar, nullptr))
-                                         : Extract(*ar, destFolder, destName);
+    const bool link = archive_entry_filetype(ar->entry) == AE_IFLNK;
+    const int rc = operation != RAR_TEST ? Extract(*ar, destFolder, destName)
+                   : noData              ? RAR_OK
+                   : link                ? TestLink(*ar)
+                                         : ReadEntryData(*ar, nullptr);
     // Without a check value a wrong password shows only as data that does not match its checksum.
     return rc == RAR_BAD_DATA && ar->facts.encrypted ? RAR_BAD_PASSWORD : rc;
 }
 
-BRSK_ARCHIVER_API void RARSetPassword(intptr_t handle, const char* password)
+static void SetRarPassword(intptr_t handle, const char* password)
 {
     if (auto* ar = reinterpret_cast<RarArchive*>(handle))
         ar->password = password ? password : "";
 }
 
-BRSK_ARCHIVER_API void RARSetProcessDataProc(intptr_t handle, RarProcessDataProc callback)
+static void SetRarDataProc(intptr_t handle, RarProcessDataProc callback)
 {
     if (auto* ar = reinterpret_cast<RarArchive*>(handle))
         ar->dataProc = callback;
 }
 
-BRSK_ARCHIVER_API int RARCloseArchive(intptr_t handle)
+static int CloseRar(intptr_t handle)
 {
     delete reinterpret_cast<RarArchive*>(handle);
     return RAR_OK;
+}
+
+// The exported entry points: each body runs guarded, so that no exception reaches the caller.
+
+BRSK_ARCHIVER_API intptr_t RAROpenArchive(RarOpenInfo* info)
+{
+    intptr_t handle = 0;
+    const int r = arc::Guarded(int(RAR_NO_MEMORY), int(RAR_BAD_ARCHIVE), [&] {
+        handle = OpenRar(info);
+        return int(RAR_OK);
+    });
+    if (r != RAR_OK && info)
+        info->OpenResult = uint32_t(r);
+    return r == RAR_OK ? handle : 0;
+}
+
+BRSK_ARCHIVER_API int RARReadHeader(intptr_t handle, RarEntryHeader* header)
+{
+    return arc::Guarded(int(RAR_NO_MEMORY), int(RAR_BAD_ARCHIVE), [&] { return ReadRarHeader(handle, header); });
+}
+
+BRSK_ARCHIVER_API int RARProcessFile(intptr_t handle, int operation, const char* destFolder, const char* destName)
+{
+    return arc::Guarded(int(RAR_NO_MEMORY), int(RAR_BAD_ARCHIVE),
+                        [&] { return ProcessRarFile(handle, operation, destFolder, destName); });
+}
+
+BRSK_ARCHIVER_API void RARSetPassword(intptr_t handle, const char* password)
+{
+    arc::Guarded([&] { SetRarPassword(handle, password); });
+}
+
+BRSK_ARCHIVER_API void RARSetProcessDataProc(intptr_t handle, RarProcessDataProc callback)
+{
+    arc::Guarded([&] { SetRarDataProc(handle, callback); });
+}
+
+BRSK_ARCHIVER_API int RARCloseArchive(intptr_t handle)
+{
+    return arc::Guarded(int(RAR_NO_MEMORY), int(RAR_BAD_ARCHIVE), [&] { return CloseRar(handle); });
 }
 
 }  // extern "C"

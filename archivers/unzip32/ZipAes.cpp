@@ -2,12 +2,12 @@
 
 #include "ArchiverCommon.h"
 #include "FileIo.h"
+#include "ZipDecoder.h"
 
 #include <nettle/aes.h>
 #include <nettle/hmac.h>
 #include <nettle/memxor.h>
 #include <nettle/pbkdf2.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -57,98 +57,13 @@ void Wipe(void* p, size_t n)
         b[i] = 0;
 }
 
-// Inflates or copies the decrypted data into the sink, with the CRC counted on the way.
-class Decoder {
-public:
-    Decoder(uint16_t method, arc::DataSink& sink) : method_(method), sink_(sink), out_(method == 8 ? kChunk : 0)
-    {
-        if (method_ == 8)
-            ready_ = inflateInit2(&z_, -MAX_WBITS) == Z_OK;
-    }
-    ~Decoder()
-    {
-        if (ready_)
-            inflateEnd(&z_);
-    }
-    int feed(const uint8_t* p, size_t n)
-    {
-        if (method_ == 0)
-            return emit(p, n);
-        if (!ready_)
-            return ARC_ERR_READ;
-        z_.next_in = const_cast<uint8_t*>(p);
-        z_.avail_in = uInt(n);
-        while (z_.avail_in > 0 && !ended_) {
-            z_.next_out = out_.data();
-            z_.avail_out = uInt(out_.size());
-            const int rc = inflate(&z_, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-                return ARC_ERR_CHECKSUM;
-            ended_ = rc == Z_STREAM_END;
-            if (const int r = emit(out_.data(), out_.size() - z_.avail_out))
-                return r;
-            if (rc == Z_BUF_ERROR && z_.avail_out != 0)
-                break;
-        }
-        return ARC_OK;
-    }
-    uint64_t total() const { return total_; }
-    uint32_t crc() const { return crc_; }
-    bool complete() const { return method_ == 0 || ended_; }
-
-private:
-    int emit(const uint8_t* p, size_t n)
-    {
-        if (n == 0)
-            return ARC_OK;
-        crc_ = uint32_t(crc32_z(crc_, p, n));
-        total_ += n;
-        return sink_.consume(p, n);
-    }
-    uint16_t method_;
-    arc::DataSink& sink_;
-    std::vector<uint8_t> out_;
-    z_stream z_{};
-    bool ready_ = false, ended_ = false;
-    uint64_t total_ = 0;
-    uint32_t crc_ = 0;
-};
-
-}  // namespace
-
-bool AesHandles(int strength, uint16_t method)
+// The data behind salt and verifier, decrypted and decoded into sink, then checked against the authentication
+// code (and the CRC of AE-1). 0, the sink's answer, ARC_ERR_CHECKSUM or ARC_ERR_READ.
+int Decrypt(int fd, const AesEntry& e, const uint8_t* keys, size_t keySize, size_t saltSize, arc::DataSink& sink)
 {
-    return strength >= 1 && strength <= 3 && (method == 0 || method == 8);
-}
-
-int ExtractAes(int fd, const AesEntry& e, arc::Passwords& passwords, const std::string& name, arc::DataSink& sink)
-{
-    const size_t saltSize = 4 + 4 * size_t(e.strength), keySize = 8 + 8 * size_t(e.strength);
-    if (e.packedSize < saltSize + 2 + kAuthSize)
-        return ARC_ERR_CHECKSUM;
-    uint8_t head[16 + 2];
-    if (!arc::ReadAt(fd, e.dataOffset, head, saltSize + 2))
-        return ARC_ERR_READ;
-    uint8_t keys[2 * 32 + 2];
-    bool opened = false;
-    std::string pw;
-    for (arc::PasswordTries tries(passwords, name); tries.next(pw);) {
-        pbkdf2_hmac_sha1(pw.size(), reinterpret_cast<const uint8_t*>(pw.data()), kRounds, saltSize, head,
-                         2 * keySize + 2, keys);
-        if (std::memcmp(keys + 2 * keySize, head + saltSize, 2) == 0) {
-            tries.opened();
-            opened = true;
-            break;
-        }
-    }
-    Wipe(pw.data(), pw.size());
-    if (!opened)
-        return ARC_ERR_PASSWORD;
-
     const Aes aes(keys, keySize);
     hmac_sha1_ctx mac;
     hmac_sha1_set_key(&mac, keySize, keys + keySize);
-    Wipe(keys, sizeof keys);
     Decoder decoder(e.method, sink);
     std::vector<uint8_t> data(kChunk), stream(kChunk);
     uint64_t counter = 1;  // the block counter, little-endian in the first 8 bytes of each block
@@ -181,6 +96,48 @@ int ExtractAes(int fd, const AesEntry& e, arc::Passwords& passwords, const std::
     if (e.checkCrc && decoder.crc() != e.crc)
         return ARC_ERR_CHECKSUM;
     return ARC_OK;
+}
+
+}  // namespace
+
+bool AesHandles(int strength, uint16_t method)
+{
+    return strength >= 1 && strength <= 3 && (method == 0 || method == 8);
+}
+
+int ExtractAes(int fd, const AesEntry& e, arc::Passwords& passwords, const std::string& name, arc::DataSink& sink)
+{
+    const size_t saltSize = 4 + 4 * size_t(e.strength), keySize = 8 + 8 * size_t(e.strength);
+    if (e.packedSize < saltSize + 2 + kAuthSize)
+        return ARC_ERR_CHECKSUM;
+    uint8_t head[16 + 2];
+    if (!arc::ReadAt(fd, e.dataOffset, head, saltSize + 2))
+        return ARC_ERR_READ;
+    uint8_t keys[2 * 32 + 2];
+    bool tried = false;
+    int result = ARC_ERR_PASSWORD;
+    std::string pw;
+    for (arc::PasswordTries tries(passwords, name); tries.next(pw);) {
+        pbkdf2_hmac_sha1(pw.size(), reinterpret_cast<const uint8_t*>(pw.data()), kRounds, saltSize, head,
+                         2 * keySize + 2, keys);
+        if (std::memcmp(keys + 2 * keySize, head + saltSize, 2) != 0)
+            continue;
+        // About one wrong password in 65536 passes the verifier and then fails the authentication code: the
+        // next password starts the entry again.
+        if (tried && sink.restart() != ARC_OK)
+            break;
+        tried = true;
+        const int r = Decrypt(fd, e, keys, keySize, saltSize, sink);
+        if (r == ARC_OK)
+            tries.opened();
+        if (r != ARC_ERR_CHECKSUM) {
+            result = r;
+            break;
+        }
+    }
+    Wipe(keys, sizeof keys);
+    Wipe(pw.data(), pw.size());
+    return result;
 }
 
 }

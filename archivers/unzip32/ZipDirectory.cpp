@@ -29,35 +29,44 @@ int64_t UnixTimeField(uint16_t id, const uint8_t* d, size_t sz)
     return 0;
 }
 
-void ReadExtra(const uint8_t* p, size_t len, Record& r, std::string& names, bool sizeMax, bool packedMax,
-               bool offsetMax)
+// Calls f(id, data, size) for each field of an extra area, up to the first that does not fit.
+template <typename F>
+void ForEachField(const uint8_t* p, size_t len, F&& f)
 {
-    uint32_t rawCrc = 0;
-    bool hasRawCrc = false, hasUnicode = false;
-    const uint8_t* unicode = nullptr;
-    size_t unicodeSize = 0;
     while (len >= 4) {
         const uint16_t id = arc::Le16(p), sz = arc::Le16(p + 2);
         if (size_t(sz) + 4 > len)
-            break;
-        const uint8_t* d = p + 4;
+            return;
+        f(id, p + 4, size_t(sz));
+        p += 4 + sz;
+        len -= 4 + size_t(sz);
+    }
+}
+
+// Info-ZIP's Unicode path field (0x7075): its UTF-8 name, valid only while it belongs to the stored name as it
+// stands (its CRC matches); else empty.
+std::string UnicodePath(const uint8_t* d, size_t sz, const std::string& rawName)
+{
+    if (sz < 5 || d[0] != 1)
+        return {};
+    const uint32_t crc = arc::Le32(d + 1);
+    if (crc != uint32_t(crc32(0, reinterpret_cast<const Bytef*>(rawName.data()), uInt(rawName.size()))))
+        return {};
+    return std::string(reinterpret_cast<const char*>(d + 5), sz - 5);
+}
+
+void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packedMax, bool offsetMax)
+{
+    ForEachField(p, len, [&](uint16_t id, const uint8_t* d, size_t sz) {
         if (id == 0x0001) {
             // ZIP64: only the fields that stand at their maximum in the record follow, in this order.
             size_t at = 0;
             if (sizeMax && at + 8 <= sz) { r.size = arc::Le64(d + at); at += 8; }
             if (packedMax && at + 8 <= sz) { r.packedSize = arc::Le64(d + at); at += 8; }
             if (offsetMax && at + 8 <= sz) { r.localOffset = arc::Le64(d + at); at += 8; }
-        } else if (id == 0x7075 && sz >= 5 && d[0] == 1) {
-            // Valid only while it belongs to the name as it stands (its CRC matches); it then replaces that name.
-            if (!hasRawCrc) {
-                rawCrc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(names.data() + r.nameAt), uInt(r.nameSize)));
-                hasRawCrc = true;
-            }
-            if (sz > 5 && arc::Le32(d + 1) == rawCrc) {
-                unicode = d + 5;
-                unicodeSize = sz - 5u;
-                hasUnicode = true;
-            }
+        } else if (id == 0x7075) {
+            r.unicodeField = true;
+            r.unicodeName = UnicodePath(d, sz, r.rawName);
         } else if (id == 0x9901 && sz >= 7 && d[2] == 'A' && d[3] == 'E') {
             r.aesVersion = arc::Le16(d);
             r.aesStrength = d[4];
@@ -67,26 +76,25 @@ void ReadExtra(const uint8_t* p, size_t len, Record& r, std::string& names, bool
             if (const int64_t t = UnixTimeField(id, d, sz); t != 0 && (id == 0x5455 || r.unixTime == 0))
                 r.unixTime = t; // the extended stamp wins over the older field
         }
-        p += 4 + sz;
-        len -= 4 + size_t(sz);
-    }
-    if (hasUnicode) {
-        // Put in the stored name's place, which it follows at the end of the names.
-        names.resize(r.nameAt);
-        names.append(reinterpret_cast<const char*>(unicode), unicodeSize);
-        r.nameSize = uint32_t(unicodeSize);
-        r.utf8 = true;
-    }
+    });
 }
 
-}
-
-int ReadDirectory(int fd, uint64_t fileSize, Directory& directory)
+// The extra area of the record's local header; false when there is none or it cannot be read.
+bool LocalExtra(int fd, const Record& r, std::vector<uint8_t>& extra)
 {
-    std::deque<Record>& records = directory.records;
-    std::string& names = directory.names;
+    uint8_t head[30];
+    if (!arc::ReadAt(fd, r.localOffset, head, sizeof head) || arc::Le32(head) != 0x04034b50)
+        return false;
+    const size_t nameLen = arc::Le16(head + 26), extraLen = arc::Le16(head + 28);
+    extra.resize(extraLen);
+    return extraLen > 0 && arc::ReadAt(fd, r.localOffset + 30 + nameLen, extra.data(), extra.size());
+}
+
+}
+
+int ReadDirectory(int fd, uint64_t fileSize, std::deque<Record>& records)
+{
     records.clear();
-    names.clear();
     if (fileSize < 22)
         return ARC_ERR_NOT_ARCHIVE;
     // The end record stands in the last 64 KiB + 22 bytes (its comment is at most 65535 bytes).
@@ -142,9 +150,6 @@ int ReadDirectory(int fd, uint64_t fileSize, Directory& directory)
         }
         return cd.data() + (pos - cdAt);
     };
-    // The names take less than the directory, which lies inside the file: never more than the file holds, and
-    // the pages not written to cost nothing.
-    names.reserve(size_t(cdSize));
     uint64_t pos = 0;
     while (pos + 46 <= cdSize) {
         const uint8_t* p = window(pos, 46);
@@ -160,7 +165,7 @@ int ReadDirectory(int fd, uint64_t fileSize, Directory& directory)
         Record r;
         r.hostOs = p[5];
         r.flags = arc::Le16(p + 8);
-        r.utf8 = (r.flags & 0x0800) != 0;
+        r.utf8Flag = (r.flags & 0x0800) != 0;
         r.method = arc::Le16(p + 10);
         r.dosTime = arc::Le16(p + 12);
         r.dosDate = arc::Le16(p + 14);
@@ -170,10 +175,8 @@ int ReadDirectory(int fd, uint64_t fileSize, Directory& directory)
         const size_t nameLen = arc::Le16(p + 28), extraLen = arc::Le16(p + 30), commentLen = arc::Le16(p + 32);
         r.externalAttributes = arc::Le32(p + 38);
         r.localOffset = arc::Le32(p + 42);
-        r.nameAt = uint32_t(names.size());
-        r.nameSize = uint32_t(nameLen);
-        names.append(reinterpret_cast<const char*>(p + 46), nameLen);
-        ReadExtra(p + 46 + nameLen, extraLen, r, names, r.size == 0xFFFFFFFF, r.packedSize == 0xFFFFFFFF,
+        r.rawName.assign(reinterpret_cast<const char*>(p + 46), nameLen);
+        ReadExtra(p + 46 + nameLen, extraLen, r, r.size == 0xFFFFFFFF, r.packedSize == 0xFFFFFFFF,
                   r.localOffset == 0xFFFFFFFF);
         r.localOffset += shift;
         if (r.localOffset >= cdStart)
@@ -197,24 +200,29 @@ int ReadDirectory(int fd, uint64_t fileSize, Directory& directory)
 
 int64_t LocalUnixTime(int fd, const Record& r)
 {
-    uint8_t head[30];
-    if (!arc::ReadAt(fd, r.localOffset, head, sizeof head) || arc::Le32(head) != 0x04034b50)
-        return 0;
-    const size_t nameLen = arc::Le16(head + 26), extraLen = arc::Le16(head + 28);
-    std::vector<uint8_t> extra(extraLen);
-    if (extraLen == 0 || !arc::ReadAt(fd, r.localOffset + 30 + nameLen, extra.data(), extra.size()))
-        return 0;
+    std::vector<uint8_t> extra;
     int64_t found = 0;
-    for (size_t at = 0; at + 4 <= extraLen;) {
-        const uint16_t id = arc::Le16(&extra[at]), sz = arc::Le16(&extra[at + 2]);
-        if (at + 4 + sz > extraLen)
-            break;
-        const int64_t t = UnixTimeField(id, &extra[at + 4], sz);
-        if (t != 0 && (found == 0 || id == 0x5455))
-            found = t; // the extended stamp wins over the older field
-        at += 4 + size_t(sz);
-    }
+    if (LocalExtra(fd, r, extra))
+        ForEachField(extra.data(), extra.size(), [&](uint16_t id, const uint8_t* d, size_t sz) {
+            const int64_t t = UnixTimeField(id, d, sz);
+            if (t != 0 && (found == 0 || id == 0x5455))
+                found = t; // the extended stamp wins over the older field
+        });
     return found;
+}
+
+bool LocalUnicodePath(int fd, Record& r)
+{
+    std::vector<uint8_t> extra;
+    bool field = false;
+    if (LocalExtra(fd, r, extra))
+        ForEachField(extra.data(), extra.size(), [&](uint16_t id, const uint8_t* d, size_t sz) {
+            if (id == 0x7075) {
+                field = true;
+                r.unicodeName = UnicodePath(d, sz, r.rawName);
+            }
+        });
+    return field;
 }
 
 const char* MethodText(uint16_t method)

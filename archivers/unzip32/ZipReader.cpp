@@ -2,6 +2,7 @@
 
 #include "Deflate64.h"
 #include "ZipAes.h"
+#include "ZipCrypto.h"
 #include "FileIo.h"
 #include "LittleEndian.h"
 #include "NameDecode.h"
@@ -63,25 +64,35 @@ public:
         if (const int r = arc::OpenArchiveFile(path, fd_, size))
             return r;
         base_ = 0;
-        const int r = zipdir::ReadDirectory(fd_, size, directory_);
+        const int r = zipdir::ReadDirectory(fd_, size, records_);
         return r == ARC_ERR_BROKEN_HEADER ? ARC_ERR_NOT_ARCHIVE : r;
     }
 
     int next(arc::Entry& e) override
     {
-        index_ = started_ ? std::min(index_ + 1, base_ + directory_.records.size()) : 0;
+        index_ = started_ ? std::min(index_ + 1, base_ + records_.size()) : 0;
         started_ = true;
         // The records handed over are not needed again (a walk from the start opens a new reader): a listing
         // of a million entries gives their memory back as it goes.
-        for (; base_ < index_ && !directory_.records.empty(); ++base_)
-            directory_.records.pop_front();
-        if (index_ >= base_ + directory_.records.size())
+        for (; base_ < index_ && !records_.empty(); ++base_)
+            records_.pop_front();
+        if (index_ >= base_ + records_.size())
             return -1;
-        zipdir::Record& r = directory_.records[index_ - base_];
+        zipdir::Record& r = records_[index_ - base_];
         // Some writers keep the Unix time only in the local header: looked for there when the record hints at one.
         if (r.unixTime == 0 && (r.unixTimeField || r.hostOs == 3))
             r.unixTime = zipdir::LocalUnixTime(fd_, r);
-        e.path = arc::DecodeName(directory_.name(r), r.utf8);
+        // A name in a code page may have its UTF-8 form only in the local header. One writer made the archive:
+        // when the first such name has no field there, the others have none either.
+        if (!r.unicodeField && !r.utf8Flag && localUnicode_ != Local::None && HasHighByte(r.rawName)) {
+            const bool field = zipdir::LocalUnicodePath(fd_, r);
+            if (localUnicode_ == Local::Unknown)
+                localUnicode_ = field ? Local::Kept : Local::None;
+        }
+        if (!r.unicodeName.empty())
+            e.path = arc::DecodeName(r.unicodeName, true);
+        else
+            e.path = arc::DecodeName(r.rawName, r.utf8Flag);
         // Windows tools write "\" between folders; after decoding no Shift-JIS trail byte can be mistaken for one.
         for (char& c : e.path)
             if (c == '\\')
@@ -132,25 +143,31 @@ public:
 
     int readData(arc::DataSink& sink) override
     {
-        if (!started_ || index_ >= base_ + directory_.records.size())
+        if (!started_ || index_ >= base_ + records_.size())
             return ARC_ERR_READ;
-        const zipdir::Record& rec = directory_.records[index_ - base_];
+        const zipdir::Record& rec = records_[index_ - base_];
         if ((rec.flags & 0x0001) && !passwords_)
             return ARC_ERR_PASSWORD;
         if (rec.method == 99 && AesHandles(rec.aesStrength, rec.aesMethod)) {
             AesEntry aes;
-            if (const int r = DataOffset(rec, aes.dataOffset))
+            if (const int r = Sealed(rec, rec.aesMethod, aes))
                 return r;
-            aes.packedSize = rec.packedSize;
-            aes.size = rec.size;
-            aes.crc = rec.crc;
             aes.checkCrc = rec.aesVersion == 1;
             aes.strength = rec.aesStrength;
-            aes.method = rec.aesMethod;
             const int r = ExtractAes(fd_, aes, *passwords_, asking_, sink);
             if (r == ARC_OK)
                 passwords_->entryOpened();
             return r;
+        }
+        // Traditional encryption (not the strong kind) of stored and deflated data: decrypted here, so that a wrong
+        // password that passes the check byte is known as wrong and another is asked for.
+        if ((rec.flags & 0x0041) == 0x0001 && (rec.method == 0 || rec.method == 8)) {
+            ZipCryptoEntry z;
+            if (const int r = Sealed(rec, rec.method, z))
+                return r;
+            // Written with a data descriptor, the CRC was not known yet: the time's high byte stands in.
+            z.check = (rec.flags & 0x0008) ? uint8_t(rec.dosTime >> 8) : uint8_t(rec.crc >> 24);
+            return ExtractZipCrypto(fd_, z, *passwords_, asking_, sink);
         }
         if (rec.method == 9) {
             if (rec.flags & 0x0001)
@@ -171,7 +188,11 @@ public:
             if (r == ARCHIVE_EOF)
                 break;
             if (r != ARCHIVE_OK) {
-                const int error = ArchiveError(la_);
+                int error = ArchiveError(la_);
+                // Data that does not match once a password was taken: the password was wrong (it passed only
+                // the quick check). libarchive keeps it, so it cannot be asked again here.
+                if ((rec.flags & 0x0001) && error == ARC_ERR_CHECKSUM)
+                    error = ARC_ERR_PASSWORD;
                 // libarchive reads nothing more after a fatal error; each entry has its own offset, so the
                 // next one is found by a fresh walk.
                 if (r == ARCHIVE_FATAL)
@@ -271,6 +292,16 @@ private:
         return ARC_OK;
     }
 
+    // The facts of an entry we decrypt ourselves, whose data is of `method` inside.
+    int Sealed(const zipdir::Record& rec, uint16_t method, SealedEntry& e) const
+    {
+        e.packedSize = rec.packedSize;
+        e.size = rec.size;
+        e.crc = rec.crc;
+        e.method = method;
+        return DataOffset(rec, e.dataOffset);
+    }
+
     // The passwords that opened entries on our side first, then the prompt.
     static const char* AskPassword(struct archive*, void* self)
     {
@@ -280,13 +311,20 @@ private:
         return z->passwords_->ask(z->asking_, z->answer_) ? z->answer_.c_str() : nullptr;
     }
 
+    static bool HasHighByte(const std::string& s)
+    {
+        return std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) >= 0x80; });
+    }
+
+    enum class Local { Unknown, Kept, None };
+    Local localUnicode_ = Local::Unknown;  // whether this archive keeps Unicode names in its local headers
     arc::Passwords* passwords_ = nullptr;
     std::string asking_;  // the entry whose data is read, for the prompt
     size_t knownGiven_ = 0;  // known passwords handed to libarchive for that entry
     std::string answer_;
     std::string path_;
     int fd_ = -1;
-    zipdir::Directory directory_;   // its records from record base_ on
+    std::deque<zipdir::Record> records_;   // from record base_ on
     size_t base_ = 0;
     size_t index_ = 0;                     // of the current record, counted from the first
     bool started_ = false;

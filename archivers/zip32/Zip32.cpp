@@ -65,7 +65,7 @@ extern "C" {
 
 BRSK_ARCHIVER_API int Zip(intptr_t hwnd, const char* cmdLine, char* out, uint32_t outSize)
 {
-    return arc::RunCommand(kZip32, hwnd, cmdLine, out, outSize);
+    return arc::GuardedCommand(out, outSize, [&] { return arc::RunCommand(kZip32, hwnd, cmdLine, out, outSize); });
 }
 
 BRSK_ARCHIVER_API uint16_t ZipGetVersion(void)
@@ -75,12 +75,12 @@ BRSK_ARCHIVER_API uint16_t ZipGetVersion(void)
 
 BRSK_ARCHIVER_API int ZipSetOwnerWindowEx(intptr_t hwnd, ArchiverProc callback)
 {
-    return arc::SetOwnerWindow(hwnd, callback);
+    return arc::Guarded(0, 0, [&] { return arc::SetOwnerWindow(hwnd, callback); });
 }
 
 BRSK_ARCHIVER_API int ZipKillOwnerWindowEx(intptr_t hwnd)
 {
-    return arc::KillOwnerWindow(hwnd);
+    return arc::Guarded(0, 0, [&] { return arc::KillOwnerWindow(hwnd); });
 }
 
 }  // extern "C"

@@ -1,6 +1,8 @@
 // zip32j.so: the entry point the program calls for ZIP deletion. The work is done by zip32.so, which must lie in
 // the same folder; without it every call answers ARC_ERR_CANNOT_OPEN.
 #include "ArchiverCommon.h"
+#include "Backend.h"
+#include "EntryGuard.h"
 
 #include <dlfcn.h>
 
@@ -38,32 +40,41 @@ void Say(char* out, uint32_t outSize, const char* text)
 
 extern "C" {
 
+// Every body runs guarded (EntryGuard.h): finding the companion may throw, and nothing may reach the caller.
 BRSK_ARCHIVER_API int Zip(intptr_t hwnd, const char* cmdLine, char* out, uint32_t outSize)
 {
-    auto fn = reinterpret_cast<ArcCommandFn>(Companion("Zip"));
-    if (!fn) {
-        Say(out, outSize, "zip32.so が見つかりません。\n");
-        return ARC_ERR_CANNOT_OPEN;
-    }
-    return fn(hwnd, cmdLine, out, outSize);
+    return arc::GuardedCommand(out, outSize, [&] {
+        auto fn = reinterpret_cast<ArcCommandFn>(Companion("Zip"));
+        if (!fn) {
+            Say(out, outSize, "zip32.so が見つかりません。\n");
+            return int(ARC_ERR_CANNOT_OPEN);
+        }
+        return fn(hwnd, cmdLine, out, outSize);
+    });
 }
 
 BRSK_ARCHIVER_API uint16_t ZipGetVersion(void)
 {
-    auto fn = reinterpret_cast<ArcGetVersionFn>(Companion("ZipGetVersion"));
-    return fn ? fn() : 0;
+    return arc::Guarded(uint16_t(0), uint16_t(0), [&] {
+        auto fn = reinterpret_cast<ArcGetVersionFn>(Companion("ZipGetVersion"));
+        return fn ? fn() : uint16_t(0);
+    });
 }
 
 BRSK_ARCHIVER_API int ZipSetOwnerWindowEx(intptr_t hwnd, ArchiverProc callback)
 {
-    auto fn = reinterpret_cast<ArcSetOwnerWindowExFn>(Companion("ZipSetOwnerWindowEx"));
-    return fn ? fn(hwnd, callback) : 0;
+    return arc::Guarded(0, 0, [&] {
+        auto fn = reinterpret_cast<ArcSetOwnerWindowExFn>(Companion("ZipSetOwnerWindowEx"));
+        return fn ? fn(hwnd, callback) : 0;
+    });
 }
 
 BRSK_ARCHIVER_API int ZipKillOwnerWindowEx(intptr_t hwnd)
 {
-    auto fn = reinterpret_cast<ArcKillOwnerWindowExFn>(Companion("ZipKillOwnerWindowEx"));
-    return fn ? fn(hwnd) : 0;
+    return arc::Guarded(0, 0, [&] {
+        auto fn = reinterpret_cast<ArcKillOwnerWindowExFn>(Companion("ZipKillOwnerWindowEx"));
+        return fn ? fn(hwnd) : 0;
+    });
 }
 
 }  // extern "C"

@@ -154,8 +154,11 @@ void ClsArcOp::ListCommon(const Family& family)
     rowFormat_ = MakeRowFormat(family.layout, family.crcDigits);
     ArcFindInfo info;
     std::memset(&info, 0, sizeof info);
-    for (int rc = findFirst(handle, "*.*", &info); rc == 0; rc = findNext(handle, &info))
+    int rc = findFirst(handle, "*.*", &info);
+    for (; rc == 0; rc = findNext(handle, &info))
         AddCommonRow(info);
+    if (rc != -1)
+        ReportListingCutShort(rc);
 }
 
 const ClsArcOp::Family ClsArcOp::kFamilies[8] = {

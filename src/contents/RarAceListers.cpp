@@ -6,6 +6,7 @@
 #include "contents/CellText.h"
 #include "contents/EntryRowFormat.h"
 #include "contents/ListerSupport.h"
+#include "engine/commands/ClsArcCmd.h"
 #include "engine/commands/RarAceArchives.h"
 #include "forms/ListView.h"
 #include "services/IniAccess.h"
@@ -62,11 +63,17 @@ void ClsArcOp::OpenArcUnRar()
     RarAce::RarArchive archive(api, fileName_, RAR_OPEN_LIST);
     if (!archive.isOpen())
         return;
-    while (archive.readHeader() == 0) {
+    int read = 0;
+    while ((read = archive.readHeader()) == 0) {
         const RarEntryHeader& h = archive.header();
         AddWalkEntry(FieldText(h.EntryName), h.UnpackedSize, h.PackedSize, h.FileCrc, h.Attributes, h.DosDateTime);
-        if (archive.process(RAR_SKIP, "", "") != 0)
+        if ((read = archive.process(RAR_SKIP, "", "")) != 0)
             break;
+    }
+    // Encrypted headers without a password are no damage: the password step asks for them.
+    if (read != 0 && read != RAR_END_ARCHIVE && read != RAR_BAD_PASSWORD) {
+        const int32_t mapped = ClsArcCmd::MapRarError(read);
+        ReportListingCutShort(mapped ? mapped : read);
     }
 }
 
@@ -84,13 +91,18 @@ void ClsArcOp::OpenArcUnAce()
     RarAce::AceArchive archive(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_LIST);
     if (!archive.isOpen() || archive.openResult() != 0)
         return;
-    while (archive.readHeader() == 0) {
+    int read = 0;
+    while ((read = archive.readHeader()) == 0) {
         const AceEntryHeader& h = archive.header();
         AddWalkEntry(FieldText(h.EntryName), h.UnpackedSize, h.PackedSize, h.FileCrc, h.Attributes, h.DosDateTime);
         // The library answers the skip of an encrypted member with "password needed" (the type probe learns of
         // the password so): that member is listed like the others, only a failed skip ends the list.
         const int skipped = archive.process(ACE_SKIP, "");
-        if (skipped != 0 && skipped != ACE_PASSWORD_NEEDED)
+        if (skipped != 0 && skipped != ACE_PASSWORD_NEEDED) {
+            read = skipped;
             break;
+        }
     }
+    if (read != ACE_END_OF_ARCHIVE)
+        ReportListingCutShort(read);
 }

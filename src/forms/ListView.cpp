@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QStackedLayout>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
 
@@ -31,6 +32,24 @@ int TextWeight(const QString& s)
     return w;
 }
 
+// Rows are always selected whole, so that every command sees the rows a user picked; without whole-row
+// selection only the name is drawn selected.
+class NameOnlySelection : public QStyledItemDelegate {
+public:
+    NameOnlySelection(const bool& fullRow, QObject* parent) : QStyledItemDelegate(parent), fullRow_(fullRow) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!fullRow_ && index.column() > 0)
+            option->state &= ~QStyle::State_Selected;
+    }
+
+private:
+    const bool& fullRow_;
+};
+
 constexpr int kMeasureAllRows = 4000;   // beyond this, only the heaviest texts of a column are measured
 constexpr int kMeasureCandidates = 256;
 
@@ -48,6 +67,7 @@ ListView::ListView(QWidget* parent)
     report_->setAllColumnsShowFocus(true);
     report_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     report_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    report_->setItemDelegate(new NameOnlySelection(fullRowSelect_, report_));
     report_->setIconSize(QSize(16, 16));
     report_->header()->setSectionsClickable(true);
     report_->header()->setStretchLastSection(false);
@@ -275,10 +295,10 @@ QWidget* ListView::CurrentView() const { return stack_->currentWidget(); }
 void ListView::SetLabelEdit(int mode)
 {
     labelEdit_ = mode == lvwManual ? lvwManual : lvwAutomatic;
-    const auto triggers = labelEdit_ == lvwManual ? QAbstractItemView::NoEditTriggers
-                                                  : QAbstractItemView::SelectedClicked;
-    report_->setEditTriggers(triggers);
-    icons_->setEditTriggers(triggers);
+    // Edits start only through StartLabelEdit, in either mode: a slow second click on a selected row would
+    // otherwise rename an entry inside the archive unasked, and its editor would take the right-click menu.
+    report_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    icons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void ListView::StartLabelEdit()
@@ -392,19 +412,19 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
 
 void ListView::SetFullRowSelect(bool on)
 {
-    report_->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-}
-
-bool ListView::FullRowSelect() const
-{
-    return report_->selectionBehavior() == QAbstractItemView::SelectRows;
+    fullRowSelect_ = on;
+    report_->viewport()->update();
 }
 
 void ListView::SetGridLines(bool on)
 {
     gridLines_ = on;
+    // A style sheet that styles the items takes their drawing from the platform style, selection included: the
+    // selected rows keep the palette's highlight only when the sheet names it.
     report_->setStyleSheet(on ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight); "
-                                               "border-bottom: 1px solid palette(midlight); }")
+                                               "border-bottom: 1px solid palette(midlight); }"
+                                               "QTreeView::item:selected { background: palette(highlight); "
+                                               "color: palette(highlighted-text); }")
                               : QString());
 }
 

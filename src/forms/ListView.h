@@ -95,7 +95,7 @@ public:
 
     // Display options of the report view.
     void SetFullRowSelect(bool on);
-    bool FullRowSelect() const;
+    bool FullRowSelect() const { return fullRowSelect_; }
     void SetGridLines(bool on);
     bool GridLines() const { return gridLines_; }
     void SetPicture(const QPixmap& picture);   // a null pixmap removes the background picture
@@ -130,6 +130,7 @@ private:
     int labelEdit_ = lvwAutomatic;
     int sortKey_ = 0;
     bool sorted_ = false;
+    bool fullRowSelect_ = true;
     bool gridLines_ = false;
     bool hasPicture_ = false;
     int sortOrder_ = lvwAscending;

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -178,6 +179,7 @@ void frmMain::BuildControls()
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->installEventFilter(this);
+    Combo1->lineEdit()->installEventFilter(this);
     Command1 = new QPushButton(QStringLiteral("解凍先(&J)"), Fram[1]);
     Check[0] = new QCheckBox(QStringLiteral("処理後ファイルを削除"), Fram[1]);
     Check[1] = new QCheckBox(QStringLiteral("フォルダを自動作成"), Fram[1]);
@@ -244,7 +246,6 @@ void frmMain::BuildControls()
     DrvTime->SetEnabled(true);
     TFile->SetEnabled(true);
 
-    client_->setMinimumSize(1, 1);
 }
 
 void frmMain::ResizeToDesign()
@@ -269,6 +270,7 @@ void frmMain::Form_Initialize()
         setWindowTitle(Version::Caption());
         hStatusBar_ = StatusMdl::CreateStatusBar(hWnd());
         KeepAboveStatusBar();
+        SetMinimumSize();
     } catch (const std::exception& e) {
         ShowEventError(QStringLiteral("Form_Initialize"), e);
     }
@@ -340,8 +342,13 @@ void frmMain::CloseNotifications()
 
 void frmMain::ShutdownMainForm()
 {
-    SaveMainSettings();
-    SaveDestinationHistory();
+    {
+        // One replacement of the file for both sections, and one box when it cannot be written.
+        FuncMdl::IniWriteBatch batch;
+        SaveMainSettings();
+        SaveDestinationHistory();
+        batch.Commit();   // a failure has shown its box; the window closes all the same
+    }
     FuncMdl::DeleteFolderContents(ClassMdl::GetTempFolder(true, true) + QStringLiteral("*.*"));
 }
 
@@ -406,10 +413,9 @@ void frmMain::ApplyDisplaySettings()
     using namespace SettingsSchema;
     if (ReadFlag(Gene_01::FormMax))
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (ReadFlag(Gene_01::LvLineSelect))
-        ListView1->SetFullRowSelect(true);
-    if (ReadFlag(Gene_01::LvGlidLine))
-        ListView1->SetGridLines(true);
+    // The list view starts with whole-row selection; each option is set from its key, on or off.
+    ListView1->SetFullRowSelect(ReadFlag(Gene_01::LvLineSelect));
+    ListView1->SetGridLines(ReadFlag(Gene_01::LvGlidLine));
     if (ReadFlag(Gene_01::LvBackImage)) {
         const QString picture = ReadText(Gene_01::LvBkImagePath);
         const QPixmap image(picture);
@@ -481,6 +487,23 @@ void frmMain::resizeEvent(QResizeEvent* event)
     });
     ArrangePanes(kPaneWidth);
     KeepAboveStatusBar();
+}
+
+void frmMain::SetMinimumSize()
+{
+    // The layout rules widen and narrow the frames and lists with the window: below this size the toolbar's
+    // last buttons, the output options' check boxes or the lists' rows would be cut off.
+    const int rows = 3;
+    const int fileRow = File1->fontMetrics().height() + 4;
+    const int listRow = ListView1->fontMetrics().height() + 6;
+    const int header = ListView1->ReportView()->header()->sizeHint().height();
+    const QWidget* bar = platform::WindowFromHandle(hStatusBar_);
+    const int below = bar ? bar->sizeHint().height() : 0;
+    const int framesOver = Twips::ToPixels(kPaneWidth + 160 - kFrameWidth);   // W - (Dir1 width + 160)
+    const int width = std::max({Tb_Top->sizeHint().width(), framesOver + Check[1]->geometry().right() + 8,
+                                Twips::ToPixels(kPaneWidth + 1750 + 1500 - kFrameWidth)});   // Combo1 1500 wide
+    const int height = std::max(File1->y() + rows * fileRow, ListView1->y() + header + rows * listRow) + 4 + below;
+    client_->setMinimumSize(width, height);
 }
 
 void frmMain::KeepAboveStatusBar()
@@ -566,8 +589,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             else if (type == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton && splitterDragging_)
                 Splitter_MouseUp();
         }
-    } else if (watched == Combo1 && event->type() == QEvent::FocusIn) {
-        Combo1_GotFocus();
+    } else if (watched == Combo1 || watched == Combo1->lineEdit()) {
+        Combo1_FocusEvents(watched, event);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -123,6 +123,7 @@ public:
     void ApplyDisplaySettings();
     void ArrangePanes(float x);
     void KeepAboveStatusBar();
+    void SetMinimumSize();   // the smallest window that shows every control
     void DeleteInFocusedPane();
 
     // Settings readers, each reading its key at the call.
@@ -148,7 +149,7 @@ public:
     void DrvTime_Timer();
     void TFile_Timer();
     void Combo1_Click();
-    void Combo1_GotFocus();
+    void Combo1_GotFocus();   // output to the history folder, its list opened
     void OptObj_Click(int index);
 
     // Enabling and the texts that describe the selection.
@@ -160,6 +161,7 @@ public:
     void SetExitEnabled(bool enabled);
     void ShowFileInfo();
     void AppendEntryCountToCaption();
+    void ShowArchiveChanged();   // the status text and the caption's count again, after entries changed
     void SetFilePopupCaption();
     void ShowOutputFreeSpace();
     void ShowArchiveContents(const QString& path);
@@ -220,6 +222,7 @@ public:
     void Command1_Click();
 
     QString StatusText() const;
+    static QString InstalledReadme();   // where the installation put the README, "" when unknown
 
     // Layout constants: the design client area and what the frame adds to make the outer size the layout
     // rules are written for.
@@ -251,6 +254,8 @@ private:
     void ConnectCommands();
     void ConnectDropTargets();
     void SelectDroppedFiles(const QStringList& paths);
+    void SelectHistoryOutput();
+    void Combo1_FocusEvents(QObject* watched, QEvent* event);
 
     // The steps the commands share.
     QString HighlightedFolder() const;
@@ -258,6 +263,10 @@ private:
     void KeepCurrentRow();
     void ExtractSelectedEntries(const QString& folder);
     void OpenInFileManager(const QString& folder);
+    // Opens path with its program, or says why not: a program that cannot be started opens nothing.
+    void OpenWithProgram(const QString& path);
+    void SearchInFolder(const QString& folder);
+    void OpenHelp();
     void GoToFolder(const QString& folder);
     void DeleteEntries();
     void RenameEntry();
@@ -306,6 +315,7 @@ private:
     bool fileClickDone_ = false;
     int commandDepth_ = 0;
     bool closePending_ = false;
+    bool dropDownAfterClick_ = false;   // a click gave Combo1 the focus: its list opens at the release
     bool shutDown_ = false;
     QWidget* client_ = nullptr;
     QPoint normalPlace_;   // where the window stands when neither maximised nor minimised

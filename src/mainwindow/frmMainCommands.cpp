@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
@@ -103,9 +104,7 @@ const std::vector<frmMain::Command>& frmMain::Commands()
                  w.ResetControls();
          }},
         {M::Edit, 2, "-", "", nullptr},
-        {M::Edit, 3, "検索(&F)...", "Ctrl+F", [](W& w, int) {
-             ClassMdl::ShellSearchFilePath(QString::number(w.hWnd()), w.HighlightedFolder());
-         }},
+        {M::Edit, 3, "検索(&F)...", "Ctrl+F", [](W& w, int) { w.SearchInFolder(w.HighlightedFolder()); }},
         {M::Edit, 4, "-", "", nullptr},
         {M::Edit, 5, "解凍,復元,結合(&E)", "Ctrl+E", [](W& w, int) { w.ExtractFiles(w.GetOutputFolder()); }},
         {M::Edit, 6, "リスト出力(&L)", "Ctrl+L", [](W& w, int) { w.WriteListFiles(); }},
@@ -149,9 +148,7 @@ const std::vector<frmMain::Command>& frmMain::Commands()
          }},
 
         // Help menu
-        {M::Help, 0, "目次(&C)", "F1", [](W& w, int) {
-             FuncMdl::ShellOpenFile(FuncMdl::GetAppPath() + QStringLiteral("brskhelp.chm"), w.hWnd());
-         }},
+        {M::Help, 0, "目次(&C)", "F1", [](W& w, int) { w.OpenHelp(); }},
         {M::Help, 1, "-", "", nullptr},
         {M::Help, 2, "バージョン情報(&A)", "", [](W& w, int) { WindowOpeners::OpenVersion(&w); }},
 
@@ -161,9 +158,7 @@ const std::vector<frmMain::Command>& frmMain::Commands()
          }},
         {M::DirPopup, 1, "-", "", nullptr},
         {M::DirPopup, 2, "開く(&O)", "", [](W& w, int) { w.OpenInFileManager(w.HighlightedFolder()); }},
-        {M::DirPopup, 3, "検索(&F)...", "", [](W& w, int) {
-             ClassMdl::ShellSearchFilePath(QString::number(w.hWnd()), w.HighlightedFolder());
-         }},
+        {M::DirPopup, 3, "検索(&F)...", "", [](W& w, int) { w.SearchInFolder(w.HighlightedFolder()); }},
         {M::DirPopup, 4, "-", "", nullptr},
         {M::DirPopup, 5, "削除(&D)", "", [](W& w, int) { w.DeleteHighlightedFolder(); }},
         {M::DirPopup, 6, "名前の変更(&M)", "", [](W& w, int) { w.RenameHighlightedFolder(); }},
@@ -175,7 +170,7 @@ const std::vector<frmMain::Command>& frmMain::Commands()
              if (IsArchiveOrSplitSet(ClassMdl::CurrentFileType))
                  w.ExtractFiles(w.GetOutputFolder());
          }},
-        {M::FilePopupFirst, 1, "関連付けで開く(&O)", "", [](W& w, int) { FuncMdl::ShellOpenFile(w.SelectedFile(), w.hWnd()); }},
+        {M::FilePopupFirst, 1, "関連付けで開く(&O)", "", [](W& w, int) { w.OpenWithProgram(w.SelectedFile()); }},
         {M::FilePopupFirst, 2, "-", "", nullptr},
         {M::EternalDir, 0, "ウィンドウズディレクトリ(&W)", "", [](W& w, int i) { w.ExtractFiles(FixedFolder(i)); }},
         {M::EternalDir, 1, "システムディレクトリ(&S)", "", [](W& w, int i) { w.ExtractFiles(FixedFolder(i)); }},
@@ -339,7 +334,37 @@ void frmMain::ExtractSelectedEntries(const QString& folder)
 }
 
 // As the shell opens a folder: its file manager, or the chooser when the desktop names none.
-void frmMain::OpenInFileManager(const QString& folder) { FuncMdl::ShellOpenFile(folder, hWnd()); }
+void frmMain::OpenInFileManager(const QString& folder) { OpenWithProgram(folder); }
+
+void frmMain::OpenWithProgram(const QString& path)
+{
+    if (FuncMdl::ShellOpenFile(path, hWnd()))
+        return;
+    const QString what = QFileInfo(path).isDir() ? QStringLiteral("フォルダ") : QStringLiteral("ファイル");
+    FuncMdl::ShowMessage(what + QStringLiteral("を開くプログラムを起動できません。\r\n\r\n") + path, 48,
+                         QStringLiteral("Brosskandelar"));
+}
+
+void frmMain::SearchInFolder(const QString& folder)
+{
+    if (!ClassMdl::ShellSearchFilePath(QString::number(hWnd()), folder))
+        FuncMdl::ShowMessage(QStringLiteral("フォルダを開くファイルマネージャーが見つからないため、検索できません。\r\n\r\n") + folder,
+                             48, QStringLiteral("Brosskandelar"));
+}
+
+void frmMain::OpenHelp()
+{
+    // Without the help file the installed README serves as the manual.
+    const QString helpFile = FuncMdl::GetAppPath() + QStringLiteral("brskhelp.chm");
+    const QString readme = InstalledReadme();
+    if (QFileInfo::exists(helpFile))
+        OpenWithProgram(helpFile);
+    else if (!readme.isEmpty() && QFileInfo::exists(readme))
+        OpenWithProgram(readme);
+    else
+        FuncMdl::ShowMessage(QStringLiteral("ヘルプファイルが見つかりません。\r\n\r\n") + helpFile, 64,
+                             QStringLiteral("Brosskandelar"));
+}
 
 void frmMain::GoToFolder(const QString& folder)
 {
@@ -393,7 +418,7 @@ void frmMain::TrialRun()
     const QString target = QDir::cleanPath(work + FuncMdl::ReplaceChar(CurrentEntry(), u'\\', QStringLiteral("/")));
     if (!target.startsWith(work))
         return;
-    FuncMdl::ShellOpenFile(target, hWnd());
+    OpenWithProgram(target);
 }
 
 void frmMain::DeleteHighlightedFolder()

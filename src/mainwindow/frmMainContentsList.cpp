@@ -69,6 +69,8 @@ void frmMain::ListView1_AfterLabelEdit(bool& cancel, const QString& newText)
     if (type == ArcTypeLzh || type == ArcTypeBga) {
         // The row keeps the new text only when the archive now holds it.
         cancel = !RenameArchiveEntry(CurrentEntry(), newText);
+        if (!cancel)
+            ShowArchiveChanged();
         return;
     }
     FuncMdl::ShowMessage(QStringLiteral("LHA,BZA,GZA書庫以外での名前の変更はサポートされていません"), 64, kTitle);
@@ -120,7 +122,7 @@ void frmMain::ListView1_DblClick()
         if (!companion.isEmpty())
             ClassMdl::ExtractMatchingEntries(Label1->text(), hWnd(), WorkFolder(), FuncMdl::QuotePath(companion));
         // An absolute path inside the work folder: no entry name can read as a switch to the program.
-        FuncMdl::ShellOpenFile(file, hWnd());
+        OpenWithProgram(file);
     } catch (const std::exception& e) {
         ShowEventError(QStringLiteral("ListView1_DblClick"), e);
     }

@@ -45,8 +45,10 @@ void frmMain::DeleteArchiveEntries(const QString& spec)
             FuncMdl::ShowMessage(QStringLiteral("LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません"), 64, kTitle);
             return;
         }
-        if (cmd.GetErrorNumber() == 0)
+        if (cmd.GetErrorNumber() == 0) {
             FuncMdl::LvRemoveSelectedItems(*ListView1);
+            ShowArchiveChanged();
+        }
         // Copies opened from the list may be of entries that are gone now.
         if (!ClassMdl::GetTempFolder(false, false).isEmpty())
             FuncMdl::DeleteFolderContents(ClassMdl::GetTempFolder(true, true) + QStringLiteral("*.*"));

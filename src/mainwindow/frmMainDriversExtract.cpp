@@ -6,6 +6,7 @@
 #include "engine/commands/ResponseFile.h"
 #include "engine/detect/ArcType.h"
 #include "engine/detect/FileFacts.h"
+#include "engine/operations/ExtractionFailures.h"
 #include "engine/operations/MainMdl.h"
 #include "engine/operations/Operations.h"
 #include "forms/DirList.h"
@@ -57,8 +58,9 @@ private:
     QWidget& window_;
 };
 
-// One whole file into outDir, reported in the progress window; true when it was extracted or joined.
-bool ExtractOne(const QString& file, int32_t type, const QString& outDir)
+// One whole file into outDir, reported in the progress window; true when it was extracted or joined. A failure
+// goes to `failures` (a join says its own).
+bool ExtractOne(const QString& file, int32_t type, const QString& outDir, ExtractionFailures& failures)
 {
     CallBackProcMdl::SetProgressLabel(5, FuncMdl::GetFileNameOnly(file));
     CallBackProcMdl::SetProgressLabel(6, FuncMdl::GetParentPath(file));
@@ -67,7 +69,10 @@ bool ExtractOne(const QString& file, int32_t type, const QString& outDir)
     CallBackProcMdl::SetProgressLabel(8, outDir);
     CallBackProcMdl::SetCallbackFileType(type);
     // The abort question may have closed the window; its handle is asked for anew each time.
-    const QString error = ClassMdl::ExtractWholeArchive(file, ProgressWindow::Current().Handle(), outDir, type);
+    int32_t number = 0;
+    const QString error =
+        ClassMdl::ExtractWholeArchive(file, ProgressWindow::Current().Handle(), outDir, type, &number);
+    failures.Add(file, number);
     if (!Extractable(type) || !error.isEmpty())
         return false;
     // A join answers nothing of its own, and a failed one leaves no joined file behind.
@@ -106,6 +111,7 @@ void frmMain::ExtractFiles(const QString& outDir)
     CommandScope running(*this);
     try {
         QStringList extracted;   // sources whose extraction succeeded: the only ones deleted afterwards
+        ExtractionFailures failures;
         bool storesFolders = false;
         QString out = outDir;
         {
@@ -124,7 +130,7 @@ void frmMain::ExtractFiles(const QString& outDir)
                     storesFolders = first.contains(u'\\') || first.contains(u'/');
                 }
                 out = FolderPerArchive(out, archive);
-                if (ExtractOne(archive, type, out))
+                if (ExtractOne(archive, type, out, failures))
                     extracted.append(archive);
                 MainMdl::SetCancelFlag(0);   // honoured: the one archive was stopped
             } else if (count > 1) {
@@ -139,13 +145,15 @@ void frmMain::ExtractFiles(const QString& outDir)
                         break;
                     }
                     const int32_t type = TypeForExtraction(path);
-                    if (ExtractOne(path, type, FolderPerArchive(out, path)))
+                    if (ExtractOne(path, type, FolderPerArchive(out, path), failures))
                         extracted.append(path);
                 }
             } else {
                 return;
             }
         }
+        // Said once the progress window is gone and the window is enabled again, before the sources go.
+        failures.Show();
         AfterExtraction(outDir, out, extracted, storesFolders);
     } catch (const std::exception& e) {
         ShowEventError(QStringLiteral("ExtractFiles"), e);
@@ -187,20 +195,23 @@ void frmMain::ExtractArchiveEntries(const QString& outDir, const QString& spec)
         const int32_t selected = FuncMdl::LvGetSelectedCount(ListView1);
         const int current = ListView1->SelectedItem();
         const QString entry = current > 0 ? ListView1->ItemText(current) : QString();
+        ExtractionFailures failures;
+        const auto extract = [&](const QString& what) {
+            int32_t error = 0;
+            ClassMdl::ExtractMatchingEntries(archive, hWnd(), out, what, &error);
+            failures.Add(archive, error);
+        };
         if (selected == 1) {
-            const QString what =
-                ClassMdl::CurrentFileType == ArcTypeIsh ? FuncMdl::QuotePath(entry) : SpecArgument(spec, entry);
-            ClassMdl::ExtractMatchingEntries(archive, hWnd(), out, what);
+            extract(ClassMdl::CurrentFileType == ArcTypeIsh ? FuncMdl::QuotePath(entry) : SpecArgument(spec, entry));
             const QString companion = HelpContentsCompanion(entry);
             if (!companion.isEmpty())
-                ClassMdl::ExtractMatchingEntries(archive, hWnd(), out, FuncMdl::QuotePath(companion));
+                extract(FuncMdl::QuotePath(companion));
         } else if (selected > 1) {
             ClassMdl::WriteResponseFile(*ListView1);
             // The single-entry command names the current row; with several rows selected it means them all.
-            const QString what =
-                spec == entry ? QStringLiteral("@") + ClassMdl::GetResponseFilePath() : SpecArgument(spec, entry);
-            ClassMdl::ExtractMatchingEntries(archive, hWnd(), out, what);
+            extract(spec == entry ? QStringLiteral("@") + ClassMdl::GetResponseFilePath() : SpecArgument(spec, entry));
         }
+        failures.Show();
     } catch (const std::exception& e) {
         ShowEventError(QStringLiteral("ExtractArchiveEntries"), e);
     }

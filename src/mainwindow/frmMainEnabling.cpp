@@ -188,6 +188,15 @@ void frmMain::AppendEntryCountToCaption()
     platform::SetWindowCaption(hWnd(), caption);
 }
 
+void frmMain::ShowArchiveChanged()
+{
+    // The archive shown was rewritten: its size and entry count as a new selection would show them.
+    StepByStep([&] { ShowFileInfo(); });
+    setWindowTitle(Version::Caption());
+    if (GetShowEntryCount())
+        AppendEntryCountToCaption();
+}
+
 void frmMain::ResetControls()
 {
     StepByStep([&] { Label1->setText(QString()); });

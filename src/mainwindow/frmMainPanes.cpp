@@ -23,7 +23,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QCoreApplication>
 #include <QMenu>
@@ -160,7 +163,7 @@ void frmMain::File1_MouseUp(int button, int, int, int)
 void frmMain::File1_DblClick()
 {
     try {
-        FuncMdl::ShellOpenFile(Label1->text(), hWnd());
+        OpenWithProgram(Label1->text());
     } catch (const std::exception& e) {
         ShowEventError(QString(), e);
     }
@@ -260,9 +263,52 @@ void frmMain::Combo1_Click() { ShowOutputFreeSpace(); }
 
 void frmMain::Combo1_GotFocus()
 {
+    SelectHistoryOutput();
+    FuncMdl::CbShowDropDown(Combo1);
+}
+
+void frmMain::SelectHistoryOutput()
+{
     OptObj[0]->setChecked(true);
     OptObj_Click(0);   // the free space of the history folder's drive, the window-background colour
-    FuncMdl::CbShowDropDown(Combo1);
+}
+
+void frmMain::Combo1_FocusEvents(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        if (watched != Combo1)
+            return;
+        // Only focus that comes from another control: the box gets it back when its own drop-down closes
+        // (opening the list again there leaves an unmapped pop-up holding the mouse) and when the window is
+        // activated again, which is no move into the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return;
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            Combo1_GotFocus();
+            return;
+        }
+        // A click into the box: the list opens when the button is up, or the release would close it at once.
+        SelectHistoryOutput();
+        dropDownAfterClick_ = true;
+        return;
+    }
+    case QEvent::FocusOut:
+        // The arrow's own press has opened the list, or the focus has gone elsewhere.
+        if (watched == Combo1)
+            dropDownAfterClick_ = false;
+        return;
+    case QEvent::MouseButtonRelease:
+        if (dropDownAfterClick_) {
+            dropDownAfterClick_ = false;
+            if (!Combo1->view()->isVisible())
+                FuncMdl::CbShowDropDown(Combo1);
+        }
+        return;
+    default:
+        return;
+    }
 }
 
 void frmMain::OptObj_Click(int index)

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QWindow>
 
 #include <stdexcept>
@@ -100,6 +102,11 @@ int32_t ShowMessageBox(const QString& text, int32_t style, const QString& title)
     for (int32_t answer : answers) box.addButton(ButtonOf(answer));
     box.setDefaultButton(ButtonOf(MessageBoxDefaultAnswer(style)));
     box.setEscapeButton(ButtonOf(EscapeAnswer(answers)));
+    // Ctrl+C copies the box's title and text, as the system boxes of the other platform do (Qt does so there
+    // only), so that an error list can be pasted elsewhere.
+    const QShortcut copy(QKeySequence::Copy, &box);
+    QObject::connect(&copy, &QShortcut::activated, &box,
+                     [&box] { QGuiApplication::clipboard()->setText(box.windowTitle() + u'\n' + box.text()); });
     box.exec();
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     for (int32_t answer : answers)

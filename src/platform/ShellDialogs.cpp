@@ -113,7 +113,8 @@ QString PickFile(DialogRequest::Kind kind, intptr_t owner, const QString& filter
     if (answered || !CanShow())
         return answer;
     QFileDialog dialog(OwnerWidget(owner), title, request.startFolder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);   // a native dialog would not take the programs filter
+    if (request.programFilter >= 0)   // before anything else is set: a native dialog would not take the filter model
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(request.filters);
     if (!request.filters.isEmpty())
         dialog.selectNameFilter(request.filters.first());

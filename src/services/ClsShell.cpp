@@ -108,22 +108,22 @@ void ClsShell::ShellDelete()
                               QStringLiteral("次の項目をごみ箱に移動できませんでした。\n\n") + failed.join(u'\n'));
 }
 
-void ClsShell::SearchFilePath()
+bool ClsShell::SearchFilePath()
 {
     // No search window here: the folder opens in the file manager, whose search starts there.
-    platform::OpenFolder(Unquoted(FuncMdl::CutAtNull(fileName_)));
+    return platform::OpenFolder(Unquoted(FuncMdl::CutAtNull(fileName_)));
 }
 
-void ClsShell::ExecuteFile()
+bool ClsShell::ExecuteFile()
 {
     const QString path = Unquoted(FuncMdl::CutAtNull(fileName_));
     if (path.isEmpty())
-        return;
-    if (platform::OpenWithAssociated(path) != platform::OpenResult::NoProgram || platform::IsWebOrMailAddress(path))
-        return;   // started, or a failure the shell would not report either; an address has no chooser
+        return true;   // nothing was asked for
+    const platform::OpenResult opened = platform::OpenWithAssociated(path);
+    if (opened != platform::OpenResult::NoProgram || platform::IsWebOrMailAddress(path))
+        return opened == platform::OpenResult::Started;   // an address has no chooser
     const QString choice = platform::ChooseOpenWith(owner_, path);
-    if (!choice.isEmpty())
-        platform::OpenWithChoice(choice, path);
+    return choice.isEmpty() || platform::OpenWithChoice(choice, path);   // cancelled: the user's own answer
 }
 
 QString ClsShell::OpenFolderDialog(const QString& strTitle)

@@ -18,8 +18,10 @@ public:
     // Moves every path of the list in strFileName (each closed by a NUL, or one bare path) to the trash after one
     // confirmation.
     void ShellDelete();
-    void SearchFilePath();
-    void ExecuteFile();
+    bool SearchFilePath();   // false when no file manager took the folder
+    // false when nothing took the file or address: no program is known for an address, or the program could not
+    // be started. A file with no program of its own offers the "open with" chooser instead.
+    bool ExecuteFile();
     QString OpenFolderDialog(const QString& strTitle);
     QString SaveFileDialog(const QString& strFilter, const QString& strDefDir, const QString& strDialogTitle);
     QString OpenFileDialog(const QString& strFilter, const QString& strDefDir, const QString& strDialogTitle);

@@ -18,9 +18,9 @@ ClsShell Shell(intptr_t owner, const QString& path = {})
 
 namespace FuncMdl {
 
-void ShellOpenFile(const QString& path, intptr_t owner)
+bool ShellOpenFile(const QString& path, intptr_t owner)
 {
-    Shell(owner, path).ExecuteFile();
+    return Shell(owner, path).ExecuteFile();
 }
 
 int32_t ShellRenameFile(intptr_t owner, const QString& path, const QString& newPath)
@@ -42,13 +42,13 @@ void ShellShowProperties(intptr_t owner, const QString& path)
 
 namespace ClassMdl {
 
-void ShellSearchFilePath(const QString& ownerText, const QString& folder)
+bool ShellSearchFilePath(const QString& ownerText, const QString& folder)
 {
     bool ok = false;
     const qlonglong owner = ownerText.trimmed().toLongLong(&ok);
     if (!ok)
         throw std::invalid_argument("型が一致しません。");
-    Shell(static_cast<intptr_t>(owner), folder).SearchFilePath();
+    return Shell(static_cast<intptr_t>(owner), folder).SearchFilePath();
 }
 
 QString BrowseForFolder(intptr_t owner, const QString& title)

@@ -1,6 +1,7 @@
 #include "settings/frmVersion.h"
 
 #include "platform/ArchiverLoader.h"
+#include "platform/Launcher.h"
 #include "platform/WindowHandle.h"
 #include "resources/StringTable.h"
 #include "services/IniAccess.h"
@@ -34,6 +35,9 @@
 #ifndef BRSK_ARCHIVER_PROJECT_URL
 #define BRSK_ARCHIVER_PROJECT_URL ""
 #endif
+#ifndef BRSK_INSTALLED_README
+#define BRSK_INSTALLED_README "/usr/local/share/doc/Brosskandelar/README.md"
+#endif
 
 namespace {
 
@@ -62,11 +66,23 @@ QString OpenableTarget(const QString& target)
     return url.isLocalFile() ? url.toLocalFile() : target;
 }
 
+// The program's README: the copy the build puts beside the program, else the installed one.
+QString ProgramReadme()
+{
+    const QString beside = FuncMdl::GetAppPath() + QStringLiteral("README.md");
+    return QFileInfo::exists(beside) ? beside : QStringLiteral(BRSK_INSTALLED_README);
+}
+
+QString ConfiguredOrReadme(const QString& configured)
+{
+    return configured.isEmpty() ? ProgramReadme() : configured;
+}
+
 }  // namespace
 
-QString frmVersion::HomePageTarget() { return QStringLiteral(BRSK_HOMEPAGE_URL); }
+QString frmVersion::HomePageTarget() { return ConfiguredOrReadme(QStringLiteral(BRSK_HOMEPAGE_URL)); }
 QString frmVersion::MailAddress() { return QStringLiteral(BRSK_MAIL_ADDRESS); }
-QString frmVersion::ArchiverProjectTarget() { return QStringLiteral(BRSK_ARCHIVER_PROJECT_URL); }
+QString frmVersion::ArchiverProjectTarget() { return ConfiguredOrReadme(QStringLiteral(BRSK_ARCHIVER_PROJECT_URL)); }
 
 frmVersion::frmVersion(QWidget* owner)
     : QDialog(owner)
@@ -169,7 +185,12 @@ void frmVersion::OpenLink(const QString& question, const QString& target)
 {
     if (FuncMdl::ShowMessage(question, 68, kTitle) == 7)
         return;
-    FuncMdl::ShellOpenFile(OpenableTarget(target), platform::RegisterWindow(this));
+    const QString openable = OpenableTarget(target);
+    // A "yes" that opens nothing must say so, with the address, so that the user can go there by hand.
+    if (!platform::IsWebOrMailAddress(openable) && !QFileInfo::exists(openable))
+        FuncMdl::ShowMessage(QStringLiteral("リンク先のファイルが見つかりません。\n\n") + openable, 48, kTitle);
+    else if (!FuncMdl::ShellOpenFile(openable, platform::RegisterWindow(this)))
+        FuncMdl::ShowMessage(QStringLiteral("リンク先を開くプログラムが見つかりません。\n\n") + openable, 48, kTitle);
 }
 
 void frmVersion::Label1_Click() { OpenLink(QStringLiteral("作者のHPに移動しますか？"), HomePageTarget()); }

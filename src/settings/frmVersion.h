@@ -18,7 +18,8 @@ public:
 
     static void ShowModal(QWidget* owner);
 
-    // The link targets this build was configured with (web or file addresses; the mail address may be "").
+    // The link targets: web or file addresses the build was configured with, else the program's README (beside
+    // the program when it runs from its build folder, else installed); the mail address may be "".
     static QString HomePageTarget();
     static QString MailAddress();
     static QString ArchiverProjectTarget();
@@ -46,6 +47,8 @@ public:
     void Label1_MouseMove();
     void Label3_MouseMove();
     void Other_MouseMove();   // the window, Label2, List1 and the buttons
+    // Asks, then opens the target; one that cannot be opened is shown in a box with its address.
+    void OpenLink(const QString& question, const QString& target);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,7 +57,6 @@ protected:
 private:
     // backColor: QPalette::Dark stands for the button-shadow colour, QPalette::Button for the button face.
     static void SetLinkStyle(QLabel* label, bool underline, QPalette::ColorRole backColor);
-    void OpenLink(const QString& question, const QString& target);
 
     QString versionText_;
 };

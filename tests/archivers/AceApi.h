@@ -62,6 +62,7 @@ struct AceMemberSpec {
     bool folder = false;
     bool wide = false;  // 64-bit size fields (block type 3)
     bool encrypted = false;  // flagged so (the data is not encrypted: enough for walks that do not read it)
+    bool solid = false;      // goes on from the members before it
 };
 
 inline QByteArray AceBlock(const QByteArray& body)
@@ -91,7 +92,7 @@ inline QByteArray AceStoredArchive(const QList<AceMemberSpec>& members)
     for (const AceMemberSpec& m : members) {
         QByteArray h;
         h.append(char(m.wide ? 3 : 1));
-        le(h, 1u | (m.wide ? 4u : 0u) | (m.encrypted ? 1u << 14 : 0u), 2);
+        le(h, 1u | (m.wide ? 4u : 0u) | (m.encrypted ? 1u << 14 : 0u) | (m.solid ? 1u << 15 : 0u), 2);
         le(h, uint64_t(m.data.size()), m.wide ? 8 : 4);
         le(h, uint64_t(m.data.size()), m.wide ? 8 : 4);
         le(h, (uint32_t(0x5821) << 16) | 0x6000, 4);

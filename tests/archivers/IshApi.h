@@ -93,8 +93,11 @@ inline QByteArray Jis7Line(uint8_t seq, const QByteArray& payload)
     return line;
 }
 
-// A jis7 text of one file (one block: at most 3598 bytes). name: the 8.3 fields, 11 bytes, space-padded.
-inline QByteArray Jis7Text(const QByteArray& name11, const QByteArray& data, uint32_t claimedSize = 0xFFFFFFFF)
+// A jis7 text of one file (one block: at most 3598 bytes). name: the 8.3 fields, 11 bytes, space-padded. With a
+// volume number the header is that volume's of a set of claimedSize bytes in perVolume-byte volumes, and data is
+// the volume's slice.
+inline QByteArray Jis7Text(const QByteArray& name11, const QByteArray& data, uint32_t claimedSize = 0xFFFFFFFF,
+                           uint8_t volume = 0, uint32_t perVolume = 0)
 {
     const int M = 61;
     QByteArray h(60, '\0');
@@ -109,6 +112,12 @@ inline QByteArray Jis7Text(const QByteArray& name11, const QByteArray& data, uin
     h[24] = 0x00;
     h[25] = 1;
     h[26] = 3;
+    if (volume) {
+        h[1] = char(volume);
+        h[26] = 0x1F;
+        for (int i = 0; i < 4; ++i)
+            h[40 + i] = char((perVolume >> (8 * i)) & 0xFF);
+    }
     QByteArray text = "<<< made for the tests >>>\n";
     for (int i = 0; i < 3; ++i)
         text += Jis7Line(0, h.mid(1)) + "\n";

@@ -1,6 +1,7 @@
 // Hostile ACE archives: names that climb out of the output folder, absolute names, a symbolic link planted in the
-// output folder, a corrupt header, and cut or damaged copies of real archives. Nothing may be written outside the
-// folder, nor a half file inside, and nothing may crash or hang.
+// output folder, a corrupt header, cut or damaged copies of real archives, and a long member that must stop when
+// the data callback says so. Nothing may be written outside the folder, nor a half file inside, and nothing may
+// crash or hang.
 #include "AceApi.h"
 #include "TestFiles.h"
 
@@ -8,6 +9,35 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// What the data callback saw; it answers stop from call `stopAt` on (0: never).
+struct DataCalls {
+    int stopAt = 0;
+    int count = 0;
+    int idle = 0;          // null blocks: work that makes nothing of the entry in hand
+    int64_t bytes = 0;     // block bytes seen
+    int64_t atStop = -1;
+};
+DataCalls* gCalls = nullptr;
+
+int DataProc(unsigned char* block, int32_t size)
+{
+    DataCalls& c = *gCalls;
+    ++c.count;
+    if (!block)
+        ++c.idle;
+    c.bytes += size;
+    const bool stop = c.stopAt != 0 && c.count >= c.stopAt;
+    if (stop && c.atStop < 0)
+        c.atStop = c.bytes;
+    return stop ? 0 : 1;
+}
+
+constexpr int64_t kFewMb = 4 << 20;
+
+}
 
 class TestAceHostile : public QObject {
     Q_OBJECT
@@ -83,6 +113,50 @@ private slots:
         } else {
             QVERIFY(result != 0);
         }
+    }
+
+    // A 64 MiB member, stopped at the data callback's second call: 0x8020 within a few MB, nothing kept; a solid
+    // member behind it, processed with the long one skipped, reaches the callback while the long one is decoded to
+    // get there, and stops too.
+    void dataCallbackStops()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir.filePath("long.ace"),
+                                       AceStoredArchive({{"ZERO.BIN", QByteArray(64 << 20, '\0')},
+                                                         {"LAST.TXT", "the last member\n", false, false, false, true}}));
+        const QByteArray p = QFile::encodeName(path);
+        QVERIFY(api_.setDataProc);
+        const auto run = [&](DataCalls& calls, bool skipFirst, int operation, const QByteArray& out) {
+            gCalls = &calls;
+            const intptr_t h = api_.openArchive(p, ACE_OPEN_EXTRACT);
+            if (!h)
+                return -1;
+            api_.setDataProc(h, &DataProc);
+            AceEntryHeader hdr;
+            int r = api_.readHeader(h, &hdr);
+            if (r == 0 && skipFirst) {
+                api_.processFile(h, ACE_SKIP, "");
+                r = api_.readHeader(h, &hdr);
+            }
+            if (r == 0)
+                r = api_.processFile(h, operation, (out + '/' + hdr.EntryName).constData());
+            api_.close(h);
+            gCalls = nullptr;
+            return r;
+        };
+        QTemporaryDir out;
+        DataCalls stopped{2};
+        QCOMPARE(run(stopped, false, ACE_EXTRACT, QFile::encodeName(out.path())), int(ARC_ERR_STOPPED));
+        QVERIFY(stopped.atStop >= 0 && stopped.atStop < kFewMb && stopped.bytes < stopped.atStop + kFewMb);
+        QCOMPARE(FileTree(out.path()), QStringList());
+
+        DataCalls behind;
+        QCOMPARE(run(behind, true, ACE_TEST, {}), 0);
+        QVERIFY2(behind.idle >= 64 / 4, qPrintable(QString::number(behind.idle)));
+        DataCalls behindStopped{1};
+        QCOMPARE(run(behindStopped, true, ACE_EXTRACT, QFile::encodeName(out.path())), int(ARC_ERR_STOPPED));
+        QCOMPARE(behindStopped.count, 1);
+        QCOMPARE(FileTree(out.path()), QStringList());
     }
 
     // Every cut of a small archive, a range of cuts of a compressed one, and damaged bytes all through a 2.0

@@ -208,6 +208,29 @@ private slots:
         QCOMPARE(FileContents(tmp.filePath("out")), (QMap<QString, QByteArray>{{"x.txt", "x-data\n"}, {"y.txt", "y-data\n"}}));
     }
 
+    // A false "MSCF" in front whose fields look real to a scan, though the cabinet read fails: the real cabinet
+    // behind it, at offset 4, is found. Its own reserved fields are what the false header's fields are made of.
+    void falseHeaderInFront()
+    {
+        QByteArray real = Cabinet({{"hello\n"}}, {{"hello.c", 0, 6}}, 0, "", "");
+        const QByteArray file = "MSCF" + real;
+        const auto le32 = [](QByteArray& b, int at, uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                b[at + i] = char(v >> (8 * i));
+        };
+        le32(real, 4, uint32_t(file.size()));  // the false header's length
+        le32(real, 12, 36);                    // its file table
+        le32(real, 20, 0x0103);                // its version 1.3, and no folders: the real read refuses it
+        QTemporaryDir tmp;
+        Write(tmp.filePath("tricky.cab"), "MSCF" + real);
+        const QByteArray path = tmp.filePath("tricky.cab").toUtf8();
+        QVERIFY(cab_.check(path.constData(), 0) != 0);
+        QCOMPARE(cab_.count(path.constData()), 1);
+        QVERIFY(QDir().mkpath(tmp.filePath("out")));
+        QCOMPARE(cab_.run("-x " + Quoted(tmp.filePath("tricky.cab")) + " " + Quoted(tmp.filePath("out") + "/")), 0);
+        QCOMPARE(FileContents(tmp.filePath("out")), (QMap<QString, QByteArray>{{"hello.c", "hello\n"}}));
+    }
+
     void findWalk()
     {
         const QByteArray path = Fixture("mszip.cab").toUtf8();

@@ -84,9 +84,11 @@ class TestKillSafety : public QObject {
 
     // Runs the child and kills it when it signals, or after delayMs (>= 0). True when it was killed before it
     // ended on its own.
-    bool RunAndKill(const QStringList& args, int delayMs = -1)
+    bool RunAndKill(const QStringList& args, int delayMs = -1, const QProcessEnvironment& env = {})
     {
         QProcess child;
+        if (!env.isEmpty())
+            child.setProcessEnvironment(env);
         child.setProgram(kChild);
         child.setArguments(args);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -166,6 +168,39 @@ private slots:
             QCOMPARE(FileContents(out), source);
             QCOMPARE(Leftovers(out), QStringList());
         }
+    }
+
+    // A file that replaces an older one, killed as its work name appears (the library says when on standard
+    // output): the old file or the new one stands. A work file is left only when the kill wins the few
+    // microseconds between the name and the rename: the data is written out before the name, so the rename over
+    // the old file has nothing left to write (without that, nearly every such kill lands inside that write).
+    void overwriteAtWorkName()
+    {
+        CommonApi tar;
+        QVERIFY(tar.load(QStringLiteral("Tar32.dll"), "Tar"));
+        const QString src = Fresh();
+        const QByteArray big = Noise(64 << 20, 7);
+        WriteFile(src + "big.bin", big);
+        const QString archive = tmp_.filePath(QStringLiteral("big.tar"));
+        QCOMPARE(tar.run(QStringLiteral("-c ") + Q(archive) + u' ' + Q(src) + QStringLiteral(" big.bin")), 0);
+        QFile::remove(src + "big.bin");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRSK_TEST_SIGNAL_AT_WORK_NAME"), QStringLiteral("1"));
+        const QString out = Fresh();
+        const QString line = QStringLiteral("-x ") + Q(archive) + u' ' + Q(out);
+        constexpr int kTrials = 8;
+        int left = 0;
+        for (int trial = 0; trial < kTrials; ++trial) {
+            WriteFile(out + "big.bin", "former contents\n");
+            QVERIFY(RunAndKill({"run", "Tar32.dll", "Tar", "0", "0", line}, -1, env));
+            CheckOldOrNew(out + "big.bin", "former contents\n", big);
+            for (const QString& work : Leftovers(out)) {
+                ++left;
+                QVERIFY(QFile::remove(work));
+            }
+        }
+        qInfo("work files left by %d of %d kills as the name appeared", left, kTrials);
+        QVERIFY2(left < kTrials / 2, "kills at the work name leave work files: the rename still writes data out");
     }
 
     void join()

@@ -386,6 +386,25 @@ private slots:
         QCOMPARE(ReadAll(out.filePath("link")), QByteArray("target\n"));
     }
 
+    // A link tests as it extracts: by its target, whose length and CRC stand for its data in RAR 4.
+    void linksTest_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::addColumn<int>("linkResult");
+        QTest::newRow("RAR 4") << QByteArray("links4.rar") << 0;
+        QTest::newRow("RAR 5") << QByteArray("links5.rar") << 0;
+        QTest::newRow("RAR 4, target not matching its CRC") << QByteArray("badlink4.rar") << int(RAR_BAD_DATA);
+    }
+    void linksTest()
+    {
+        QFETCH(QByteArray, fixture);
+        QFETCH(int, linkResult);
+        const auto results = ProcessAll(api_, RarFixture(fixture), RAR_TEST, QString());
+        QCOMPARE(results.value("link", -1), linkResult);
+        QCOMPARE(results.size(), 3);
+        QCOMPARE(results.value("", -1), int(RAR_END_ARCHIVE));
+    }
+
     // RAR 5 hard links carry no data: the link is made to the file written before. Older versions of a file keep
     // their number in the name, so that no version overwrites another.
     void hardLinksAndVersions()

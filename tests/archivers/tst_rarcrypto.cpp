@@ -98,6 +98,39 @@ private slots:
         QCOMPARE(rar::Rar5TweakCrc(k5.hashKey, 0x12345678), 0xcf8866b6u);
     }
 
+    // One derivation per password, salt and count in a run: the entries of an archive share a salt, and each
+    // derivation may take a second. A cached key is the key that would be derived.
+    void keysDerivedOncePerRun()
+    {
+        uint8_t salt[16], other[16];
+        for (int i = 0; i < 16; ++i) {
+            salt[i] = uint8_t(i);
+            other[i] = uint8_t(i + 1);
+        }
+        rar::KeyCache cache;
+        rar::Rar5Key k5, direct5;
+        for (int entry = 0; entry < 5; ++entry)
+            cache.rar5(kPassword, salt, 4, k5);
+        QCOMPARE(cache.derivations(), size_t(1));
+        rar::DeriveRar5(kPassword, salt, 4, direct5);
+        QCOMPARE(Hex(k5.key, 32), Hex(direct5.key, 32));
+        QCOMPARE(Hex(k5.check, 8), Hex(direct5.check, 8));
+        // Any of the three differing is another key.
+        cache.rar5("another", salt, 4, k5);
+        cache.rar5(kPassword, other, 4, k5);
+        cache.rar5(kPassword, salt, 5, k5);
+        QCOMPARE(cache.derivations(), size_t(4));
+        rar::DeriveRar5(kPassword, salt, 5, direct5);
+        QCOMPARE(Hex(k5.key, 32), Hex(direct5.key, 32));
+        rar::Rar3Key k3, direct3;
+        cache.rar3(kPassword, salt, 8, k3);
+        cache.rar3(kPassword, salt, 8, k3);
+        QCOMPARE(cache.derivations(), size_t(5));
+        rar::DeriveRar3(kPassword, salt, 8, direct3);
+        QCOMPARE(Hex(k3.key, 16), Hex(direct3.key, 16));
+        QCOMPARE(Hex(k3.iv, 16), Hex(direct3.iv, 16));
+    }
+
     void rightPassword_data()
     {
         QTest::addColumn<QByteArray>("fixture");
@@ -131,6 +164,46 @@ private slots:
         api_.close(h);
         QVERIFY(encrypted.contains("big.txt"));
         QCOMPARE(encrypted.contains("plain.txt"), false);
+    }
+
+    // Short headers in front of encrypted data: the right password opens every entry, whether it is set before
+    // the first header is read (a test run) or after it (the program's extraction asks once it has seen one).
+    void shortNames_data()
+    {
+        QTest::addColumn<QByteArray>("fixture");
+        QTest::addColumn<bool>("passwordFirst");
+        for (const char* v : {"4", "5"}) {
+            QTest::addRow("RAR %s, password first", v) << QByteArray("shortnames") + v + ".rar" << true;
+            QTest::addRow("RAR %s, password after the first header", v) << QByteArray("shortnames") + v + ".rar" << false;
+        }
+    }
+    void shortNames()
+    {
+        QFETCH(QByteArray, fixture);
+        QFETCH(bool, passwordFirst);
+        const QStringList names{"a", "a.text", "ab.text", QString(36, u'n') + ".txt"};
+        for (const int op : {RAR_TEST, RAR_EXTRACT}) {
+            QTemporaryDir out;
+            const intptr_t h = api_.openArchive(RarFixture(fixture.constData()), RAR_OPEN_EXTRACT);
+            QVERIFY(h);
+            if (passwordFirst)
+                api_.setPassword(h, kPassword);
+            RarEntryHeader hdr;
+            QStringList seen;
+            int rc;
+            while ((rc = api_.readHeader(h, &hdr)) == 0) {
+                if (!passwordFirst)
+                    api_.setPassword(h, kPassword);
+                seen << hdr.EntryName;
+                QCOMPARE(api_.processFile(h, op, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName), 0);
+            }
+            api_.close(h);
+            QCOMPARE(rc, int(RAR_END_ARCHIVE));
+            QCOMPARE(seen, names);
+            if (op == RAR_EXTRACT)
+                for (const QString& name : names)
+                    QCOMPARE(ReadFile(out.filePath(name)), QByteArray("hello from a stored entry\n"));
+        }
     }
 
     void wrongOrNoPassword_data()

@@ -42,6 +42,30 @@ QByteArray Noise(int size, uint32_t seed)
     return b;
 }
 
+// A 512-byte header of a GNU tar: name, type flag, size, the checksum made.
+QByteArray TarHeader(const QByteArray& name, char type, int size = 0)
+{
+    QByteArray h(512, '\0');
+    h.replace(0, name.size(), name);
+    const auto octal = [&](int at, int width, qint64 v) {
+        const QByteArray digits = QByteArray::number(v, 8).rightJustified(width - 1, '0');
+        h.replace(at, digits.size(), digits);
+    };
+    octal(100, 8, 0644);
+    octal(108, 8, 0);
+    octal(116, 8, 0);
+    octal(124, 12, size);
+    octal(136, 12, 1582979696);
+    h[156] = type;
+    h.replace(257, 8, QByteArray("ustar  \0", 8));
+    h.replace(148, 8, QByteArray(8, ' '));
+    int sum = 0;
+    for (const char c : h)
+        sum += uint8_t(c);
+    octal(148, 7, sum);
+    return h;
+}
+
 }
 
 class TestTar : public QObject {
@@ -192,6 +216,33 @@ private slots:
         const QString nothing = tmp.path() + QStringLiteral("/nothing.tar");
         WriteFile(nothing, QByteArray());
         QCOMPARE(typeOf(nothing.toUtf8().constData()), 0);
+    }
+
+    // Headers without entries, then the end blocks: an empty tar, which opens, lists nothing and tests well.
+    // Only a first block of zeros says "no tar".
+    void headersOnlyIsAnEmptyTar_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray end(1024, '\0');
+        QTest::newRow("GNU volume label") << TarHeader("BACKUP 2020", 'V') + end;
+        const QByteArray pax = "30 comment=global attributes\n";
+        QTest::newRow("pax global header")
+            << TarHeader("pax_global_header", 'g', int(pax.size())) + pax + QByteArray(512 - pax.size(), '\0') + end;
+    }
+    void headersOnlyIsAnEmptyTar()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir tmp;
+        const QString path = tmp.path() + QStringLiteral("/label.tar");
+        WriteFile(path, bytes + QByteArray(10240 - bytes.size() % 10240, '\0'));
+        const QByteArray p = path.toUtf8();
+        QCOMPARE(typeOf(p.constData()), 1);
+        QVERIFY(api.check(p.constData(), 0) != 0);
+        QCOMPARE(api.count(p.constData()), 0);
+        QCOMPARE(api.walk(path).size(), 0);
+        QCOMPARE(api.run(QStringLiteral("-t ") + Q(path)), 0);
+        const QString out = tmp.path() + QStringLiteral("/out/");
+        QCOMPARE(api.run(QStringLiteral("-x ") + Q(path) + u' ' + Q(out)), 0);
     }
 
     void findWalk()

@@ -103,7 +103,10 @@ private slots:
         QVERIFY(QDir().mkpath(out));
         QString report;
         QCOMPARE(api.run(QStringLiteral("-xvf ") + Q(kDir + QStringLiteral("tar-sparse-10g.tar")) + u' ' + Q(out), &report), 0);
-        QCOMPARE(Tree(out).keys(), (QStringList{QStringLiteral("ok.txt"), QStringLiteral("sparse10g.bin")}));
+        // Names only: reading the 10 GiB file in whole would take that much memory.
+        QStringList names = FileTree(out);
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("ok.txt"), QStringLiteral("sparse10g.bin")}));
         struct stat st;
         QCOMPARE(stat(QFile::encodeName(out + QStringLiteral("sparse10g.bin")).constData(), &st), 0);
         QCOMPARE(uint64_t(st.st_size), uint64_t(10) << 30);

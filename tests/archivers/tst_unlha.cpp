@@ -48,6 +48,7 @@ struct Raw {
     qint64 packed = -1;
     uint16_t crc = 0;           // 0: the data's CRC
     bool crcGiven = false;
+    QByteArray area;            // level 0: the area behind the CRC (OS id first)
 };
 
 QByteArray Build(const Raw& m)
@@ -86,6 +87,8 @@ QByteArray Build(const Raw& m)
         AppendLe32(h, (uint32_t((2020 - 1980) << 9 | 9 << 5 | 13) << 16) | (12 << 11));
         h.append(char(0x20)).append(char(m.level)).append(char(m.name.size())).append(m.name);
         AppendLe16(h, crc);
+        if (m.level == 0)
+            h.append(m.area);
         if (m.level == 1)
             h.append(m.os).append(chain.left(2));
         h[0] = char(h.size() - 2);
@@ -144,15 +147,22 @@ QByteArray Le16(uint16_t v)
     return b;
 }
 
-// A MacBinary header for a data fork of `length` bytes and no resource fork.
-QByteArray MacBinary(const QByteArray& name, uint32_t length)
+// The local time that Build() gives level 0 and 1 headers.
+const QDateTime kRawDosTime(QDate(2020, 9, 13), QTime(12, 0));
+
+// A MacBinary header for forks of these lengths, modified `shift` seconds after kRawDosTime on the Mac's clock.
+QByteArray MacBinary(const QByteArray& name, uint32_t data, uint32_t resource = 0, qint64 shift = 0)
 {
     QByteArray h(128, '\0');
     h[1] = char(name.size());
     h.replace(2, name.size(), name);
     h.replace(65, 8, "TEXTttxt");
-    for (int i = 0; i < 4; ++i)
-        h[83 + i] = char(length >> (24 - 8 * i));
+    const uint32_t modified = uint32_t(kRawDosTime.toSecsSinceEpoch() + shift + 2082844800);
+    for (int i = 0; i < 4; ++i) {
+        h[83 + i] = char(data >> (24 - 8 * i));
+        h[87 + i] = char(resource >> (24 - 8 * i));
+        h[91 + i] = h[95 + i] = char(modified >> (24 - 8 * i));
+    }
     return h;
 }
 
@@ -206,6 +216,34 @@ QByteArray Lz5AcrossBlock(QByteArray& plain)
             return out;
     }
     return {};
+}
+
+// -lh3- data of `blocks` blocks of 65536 times the byte c each: a code of one symbol takes no bits, so a few
+// bytes stand for a lot of output.
+QByteArray Lh3OneLiteralBlocks(char c, int blocks)
+{
+    QByteArray out;
+    uint32_t acc = 0;
+    int n = 0;
+    const auto put = [&](uint32_t v, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            acc = acc << 1 | ((v >> i) & 1);
+            if (++n == 8) {
+                out.append(char(acc));
+                acc = 0;
+                n = 0;
+            }
+        }
+    };
+    for (int b = 0; b < blocks; ++b) {
+        put(0, 16);                   // 65536 codes
+        for (int k = 0; k < 3; ++k)
+            put(0b10000, 5);          // three codes of one bit: one symbol follows
+        put(uint8_t(c), 9);
+        put(0, 1);                    // the fixed position code
+    }
+    put(0, 7);
+    return out;
 }
 
 QByteArray Archive(const QList<Member>& members)
@@ -638,7 +676,7 @@ private slots:
             << QList<Raw>{{2, "big.txt", big, "-lh0-", {{0x42, Le64(big.size()) + Le64(big.size())}}, 'U', 4467, 4467}}
             << Tree_t{{"big.txt", big}} << 0;
         QTest::newRow("method without a decoder, alone at the start")
-            << QList<Raw>{{2, "old.txt", "xxxx", "-lh2-"}, {2, "ok.txt", "data"}} << Tree_t{{"ok.txt", "data"}}
+            << QList<Raw>{{2, "old.txt", "xxxx", "-lh9-"}, {2, "ok.txt", "data"}} << Tree_t{{"ok.txt", "data"}}
             << int(ARC_ERR_UNSUPPORTED_METHOD);
         QTest::newRow("folder forms")
             << QList<Raw>{{0, "old\\", "", "-lhd-"}, {1, "", "", "-lhd-", {{0x02, "new\xFF"}}}, {2, "", "", "-lhd-", {{0x02, "two"}}},
@@ -653,9 +691,31 @@ private slots:
         QTest::newRow("MacBinary header dropped")
             << QList<Raw>{{1, "mac.txt", MacBinary("mac.txt", 4) + "data", "-lh0-", {}, 'm'}}
             << Tree_t{{"mac.txt", "data"}} << 0;
-        const QByteArray notMac = MacBinary("mac.txt", 5) + "data";
-        QTest::newRow("MacBinary lengths that do not match are kept")
-            << QList<Raw>{{1, "mac.txt", notMac, "-lh0-", {}, 'm'}} << Tree_t{{"mac.txt", notMac}} << 0;
+        // Padded to 128 bytes, and with a resource fork behind the data fork: the data fork alone is written.
+        const QByteArray padded = MacBinary("mac.txt", 4) + "data" + QByteArray(124, '\0');
+        const QByteArray withResource = MacBinary("mac.txt", 4, 130) + "data" + QByteArray(130, 'r') + QByteArray(122, '\0');
+        const QByteArray inFolder = MacBinary("mac.txt", 4, 0, -13 * 3600) + "data";
+        QTest::newRow("MacBinary padded") << QList<Raw>{{1, "mac.txt", padded, "-lh0-", {}, 'm'}} << Tree_t{{"mac.txt", "data"}} << 0;
+        QTest::newRow("MacBinary with a resource fork")
+            << QList<Raw>{{1, "mac.txt", withResource, "-lh0-", {}, 'm'}} << Tree_t{{"mac.txt", "data"}} << 0;
+        QTest::newRow("MacBinary in a folder, a time zone off")
+            << QList<Raw>{{1, "mac.txt", inFolder, "-lh0-", {{0x02, "d\xFF"}}, 'm'}} << Tree_t{{"d/", ""}, {"d/mac.txt", "data"}} << 0;
+        // Anything that does not fit this entry is data: the bytes stay as they are.
+        QByteArray version = MacBinary("mac.txt", 4) + "data";
+        version[0] = 1;
+        QByteArray zeroField = MacBinary("mac.txt", 4) + "data";
+        zeroField[82] = 1;
+        const QList<QPair<const char*, QByteArray>> kept{
+            {"lengths", MacBinary("mac.txt", 5) + "data"},
+            {"padded lengths", MacBinary("mac.txt", 4, 1) + "data" + QByteArray(250, '\0')},
+            {"name", MacBinary("other.txt", 4) + "data"},
+            {"time", MacBinary("mac.txt", 4, 0, 15 * 3600) + "data"},
+            {"version", version},
+            {"zero field", zeroField},
+        };
+        for (const auto& [what, bytes] : kept)
+            QTest::addRow("MacBinary header kept for its %s", what)
+                << QList<Raw>{{1, "mac.txt", bytes, "-lh0-", {}, 'm'}} << Tree_t{{"mac.txt", bytes}} << 0;
     }
     void headerForms()
     {
@@ -670,6 +730,43 @@ private slots:
         QCOMPARE(Tree(out), tree);
         QCOMPARE(api.count(a.toUtf8().constData()), int(members.size()));
         QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    // Level-0 headers with an area behind the CRC: LHa for UNIX's and OS-9/68k's carry the real time.
+    void levelZeroTimeArea_data()
+    {
+        QTest::addColumn<QByteArray>("area");
+        QTest::addColumn<qint64>("mtime");
+        const uint32_t t = 1234567890;
+        QByteArray unix("U\0", 2);
+        AppendLe32(unix, t);
+        unix += Le16(0100644) + Le16(1000) + Le16(1000);
+        QByteArray os9("K\0", 2);
+        AppendLe32(os9, t);
+        QByteArray os9Twice = os9;
+        AppendLe32(os9Twice, t);
+        os9 += Le16(0x1B) + Le16(0) + Le16(0);
+        os9Twice += Le16(0x1B) + Le16(0) + Le16(0);
+        const qint64 dos = kRawDosTime.toSecsSinceEpoch();
+        QTest::newRow("none") << QByteArray() << dos;
+        QTest::newRow("Unix") << unix << qint64(t);
+        QTest::newRow("OS-9") << os9 << qint64(t);
+        QTest::newRow("OS-9, the time twice") << os9Twice << qint64(t);
+        QTest::newRow("OS-9, cut short") << os9.left(8) << dos;
+    }
+    void levelZeroTimeArea()
+    {
+        QFETCH(QByteArray, area);
+        QFETCH(qint64, mtime);
+        Raw m{0, "a.txt", "data"};
+        m.area = area;
+        const QString a = writeArchive(Members({m}));
+        const QString out = freshDir();
+        QCOMPARE(api.run("x " + Q(a) + " " + Q(out)), 0);
+        QCOMPARE(ReadFile(out + "a.txt"), QByteArray("data"));
+        QCOMPARE(QFileInfo(out + "a.txt").lastModified().toSecsSinceEpoch(), mtime);
+        // Readable whatever the area's mode field held.
+        QVERIFY(QFileInfo(out + "a.txt").isReadable());
     }
 
     void declaredSizeThatTheDataDoesNotHaveIsAnError()
@@ -748,11 +845,113 @@ private slots:
         QCOMPARE(ReadFile(out + "four.txt"), numbers);
     }
 
+    // -lh2- and -lh3- (jlha's library wrote them, LzhOldMethods.java): text beyond the 8 KiB dictionary, random
+    // bytes packed all the same, long runs of zeros, an empty file.
+    void olderHuffmanMethods_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("lh2, adaptive") << "lh2.lzh" << QByteArray("-lh2-");
+        QTest::newRow("lh3, static") << "lh3.lzh" << QByteArray("-lh3-");
+    }
+    void olderHuffmanMethods()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QByteArray, method);
+        const QStringList files{"sub/numbers.txt", "random.bin", "zeros.bin", "empty.txt"};
+        Tree_t expected{{"sub/", ""}};
+        for (const QString& f : files)
+            expected[f] = ReadFile(kDir + "src/" + f);
+        QCOMPARE(expected["zeros.bin"], QByteArray(70000, '\0'));
+        const QList<ArcFindInfo> all = api.walk(kDir + archive);
+        QCOMPARE(all.size(), 4);
+        for (const ArcFindInfo& i : all)
+            QCOMPARE(QByteArray(i.MethodText), method);
+        const QString out = freshDir();
+        QString report;
+        QVERIFY2(api.run("x " + Q(kDir + archive) + " " + Q(out), &report) == 0, qPrintable(report));
+        QCOMPARE(Tree(out), expected);
+        QCOMPARE(QFileInfo(out + "random.bin").lastModified(), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)));
+        QCOMPARE(api.run("t " + Q(kDir + archive), &report), 0);
+        QCOMPARE(report.count(QStringLiteral("OK  ")), 4);
+    }
+
+    void olderHuffmanMethodsReportProgressAndStop()
+    {
+        // 5 MiB from a few hundred bytes: the decoder hands its output on in blocks, and a stop ends it at once.
+        const int blocks = 80;
+        Raw m{2, "big.txt", Lh3OneLiteralBlocks('A', blocks), "-lh3-"};
+        const QByteArray plain(blocks * 65536, 'A');
+        m.size = plain.size();
+        m.crc = Crc16(plain);
+        m.crcGiven = true;
+        const QString a = writeArchive(Members({m}));
+        ProgressLog log;
+        gLog = &log;
+        log.answer = -1;
+        const intptr_t hwnd = 78;
+        QVERIFY(api.setOwner(hwnd, RecordProgress));
+        QByteArray buf(256, '\0');
+        const QString out = freshDir();
+        QCOMPARE(api.command(hwnd, ("x " + Q(a) + " " + Q(out)).toUtf8().constData(), buf.data(), 256), 0);
+        QCOMPARE(ReadFile(out + "big.txt"), plain);
+        QVERIFY(log.states.count(ARC_STATE_WRITING) >= plain.size() / 65536);
+        log = ProgressLog{};
+        log.answer = -1;
+        log.stopAfterWriting = 2;
+        log.stopAnswer = 0;
+        const QString out2 = freshDir();
+        QCOMPARE(api.command(hwnd, ("x " + Q(a) + " " + Q(out2)).toUtf8().constData(), buf.data(), 256),
+                 int(ARC_ERR_STOPPED));
+        QVERIFY(log.bytes.last() < uint64_t(plain.size()));
+        QVERIFY(!QFile::exists(out2 + "big.txt"));
+        QCOMPARE(Leftovers(out2), QStringList());
+        QVERIFY(api.killOwner(hwnd));
+        gLog = nullptr;
+    }
+
+    // Data that no writer made: every answer is an error number, nothing is left behind.
+    void hostileOlderHuffmanData_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<qint64>("size");
+        QByteArray noise(3000, '\0');
+        uint32_t x = 2463534242u;
+        for (char& c : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        for (const char* method : {"-lh2-", "-lh3-"}) {
+            QTest::addRow("%s noise", method) << QByteArray(method) << noise << qint64(200000);
+            QTest::addRow("%s ones", method) << QByteArray(method) << QByteArray(3000, '\xFF') << qint64(200000);
+            QTest::addRow("%s nothing, a size", method) << QByteArray(method) << QByteArray() << qint64(1000);
+        }
+        QTest::newRow("-lh3- a huge size, little data") << QByteArray("-lh3-") << Lh3OneLiteralBlocks('A', 3) << qint64(0xFFFFFFF0);
+        QTest::newRow("-lh3- three codes, a symbol beyond") << QByteArray("-lh3-") << QByteArray("\0\0\x84\x21\xFF\xFF", 6) << qint64(100);
+    }
+    void hostileOlderHuffmanData()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, data);
+        QFETCH(qint64, size);
+        Raw m{2, "bad.bin", data, method};
+        m.size = size;
+        const QString a = writeArchive(Members({m, {2, "after.txt", "data"}}));
+        const QString out = freshDir();
+        const int r = api.run("x " + Q(a) + " " + Q(out));
+        QVERIFY2(r == ARC_ERR_CHECKSUM || r == ARC_ERR_READ, qPrintable(QString::number(r, 16)));
+        QCOMPARE(Tree(out), (Tree_t{{"after.txt", "data"}}));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+
     void damagedStaticHuffmanData_data()
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<int>("from");   // per mille of the packed data where bytes are changed
-        for (const char* f : {"lh6.lzh", "lh7.lzh"})
+        for (const char* f : {"lh2.lzh", "lh3.lzh", "lh6.lzh", "lh7.lzh"})
             for (int at : {0, 1, 500, 990})
                 QTest::addRow("%s at %d", f, at) << f << at;
     }

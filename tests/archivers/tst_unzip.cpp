@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <nettle/pbkdf2.h>
+
 using namespace arctest;
 
 namespace {
@@ -35,7 +37,79 @@ struct Member {
     uint32_t dosAttributes = 0;
     QByteArray centralExtra, localExtra;
     uint64_t zip64Size = 0;      // a ZIP64 size in the central record instead of the 32-bit one
+    QByteArray password;         // traditional encryption with this password
+    QByteArray alsoPasses;       // a wrong password made to pass the check byte too
 };
+
+// Traditional PKWARE encryption, written here on its own so that the library's is checked against it.
+class ZipCryptoKeys {
+public:
+    explicit ZipCryptoKeys(const QByteArray& password)
+    {
+        for (const char c : password)
+            update(uint8_t(c));
+    }
+    uint8_t encrypt(uint8_t plain)
+    {
+        const uint8_t c = plain ^ stream();
+        update(plain);
+        return c;
+    }
+    uint8_t decrypt(uint8_t c)
+    {
+        const uint8_t plain = c ^ stream();
+        update(plain);
+        return plain;
+    }
+
+private:
+    static uint32_t Crc(uint32_t crc, uint8_t b)
+    {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        return crc;
+    }
+    uint8_t stream() const
+    {
+        const uint32_t t = (k2_ | 2) & 0xFFFF;
+        return uint8_t((t * (t ^ 1)) >> 8);
+    }
+    void update(uint8_t b)
+    {
+        k0_ = Crc(k0_, b);
+        k1_ = (k1_ + (k0_ & 0xFF)) * 134775813u + 1;
+        k2_ = Crc(k2_, uint8_t(k1_ >> 24));
+    }
+    uint32_t k0_ = 0x12345678, k1_ = 0x23456789, k2_ = 0x34567890;
+};
+
+// The 12-byte header and the data encrypted with m.password; the header's free bytes are chosen so that
+// m.alsoPasses, when given, passes the check byte as well.
+QByteArray ZipCryptoEncrypted(const Member& m, uint32_t crc, const QByteArray& packed)
+{
+    for (int seed = 0;; ++seed) {
+        QByteArray head(12, '\0');
+        for (int i = 0; i < 11; ++i)
+            head[i] = char((seed >> (8 * (i % 3))) + 37 * i);
+        head[11] = char(crc >> 24);
+        ZipCryptoKeys keys(m.password);
+        QByteArray out;
+        for (const char c : head)
+            out += char(keys.encrypt(uint8_t(c)));
+        if (!m.alsoPasses.isEmpty()) {
+            ZipCryptoKeys wrong(m.alsoPasses);
+            uint8_t last = 0;
+            for (const char c : out)
+                last = wrong.decrypt(uint8_t(c));
+            if (last != uint8_t(crc >> 24))
+                continue;
+        }
+        for (const char c : packed)
+            out += char(keys.encrypt(uint8_t(c)));
+        return out;
+    }
+}
 
 QByteArray Deflated(const QByteArray& data)
 {
@@ -66,12 +140,13 @@ QByteArray Zip(const QList<Member>& members)
         const uint32_t offset = uint32_t(out.size());
         const uint32_t crc = Crc32(m.data) ^ (m.badCrc ? 1u : 0u);
         const uint32_t size = m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize;
-        const QByteArray packed = m.deflate ? Deflated(m.data) : m.data;
+        const QByteArray plainPacked = m.deflate ? Deflated(m.data) : m.data;
+        const QByteArray packed = m.password.isEmpty() ? plainPacked : ZipCryptoEncrypted(m, crc, plainPacked);
         const uint16_t method = m.method != 0xFFFF ? m.method : m.deflate ? 8 : 0;
         const auto common = [&](const QByteArray& name, uint32_t usize, const QByteArray& extra) {
             QByteArray c;
             AppendLe16(c, 20);           // version needed
-            AppendLe16(c, 0);            // flags
+            AppendLe16(c, m.password.isEmpty() ? 0 : 1); // flags: encrypted
             AppendLe16(c, method);
             AppendLe16(c, 0x3000);       // 06:00
             AppendLe16(c, 0x5264);       // 2021-03-04
@@ -124,6 +199,21 @@ class TestUnzip : public QObject {
 
     QString freshDir() { return tmp.freshDir(); }
     QString writeArchive(const QByteArray& bytes) { return tmp.writeArchive(bytes, "zip"); }
+
+    // Extracts archive into out with a prompt that gives `answers` in turn: the result, and the entries asked for.
+    int ExtractWithPrompt(const QString& archive, const QString& out, const QStringList& answers, QStringList& asked,
+                          QString* report = nullptr)
+    {
+        PromptScript script{answers, {}};
+        gPrompts = &script;
+        constexpr intptr_t kWindow = 26;
+        api.setPasswordProc(kWindow, ScriptedPrompt);
+        const int r = api.run("-x " + Q(archive) + " " + Q(out), report, kWindow);
+        api.killOwner(kWindow);
+        gPrompts = nullptr;
+        asked = script.entries;
+        return r;
+    }
 
 private slots:
     void initTestCase()
@@ -362,25 +452,118 @@ private slots:
 
     void aesTampered()
     {
-        // A changed byte of ciphertext fails the authentication code; the other entry is still written.
+        // A changed byte of ciphertext fails the authentication code: after a password that passed the verifier,
+        // that is a wrong password, and the prompt is asked again. The other entry is still written.
         QByteArray bytes = ReadFile(kDir + "aes256.zip");
         const int second = bytes.indexOf("PK\x03\x04", 4);  // numbers.txt's local header
         QVERIFY(second > 0);
         const auto le16 = [&](int i) { return int(uint8_t(bytes[i])) | int(uint8_t(bytes[i + 1])) << 8; };
         const int data = second + 30 + le16(second + 26) + le16(second + 28) + 16 + 2;  // behind salt and verifier
         bytes[data + 100] = char(bytes[data + 100] ^ 0x01);
-        const QString archive = writeArchive(bytes);
-        PromptScript script{{"secret"}, {}};
-        gPrompts = &script;
-        const intptr_t hwnd = 23;
-        QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
         const QString out = freshDir();
-        QCOMPARE(api.run("-x " + Q(archive) + " " + Q(out), nullptr, hwnd), int(ARC_ERR_CHECKSUM));
-        api.killOwner(hwnd);
-        gPrompts = nullptr;
+        QStringList asked;
+        QCOMPARE(ExtractWithPrompt(writeArchive(bytes), out, {"secret"}, asked), int(ARC_ERR_PASSWORD));
+        QCOMPARE(asked, (QStringList{"hello.txt", "sub/numbers.txt"}));
         QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(kDir + "src/hello.txt"));
         QVERIFY(!QFileInfo::exists(out + "sub/numbers.txt"));
         QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    // A wrong password that passes the quick check (the check byte lets one in 256 through) shows only in the
+    // CRC: it is a wrong password, asked again, and the entry is never reported as damaged.
+    void wrongPasswordPassingTheCheckByte_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("result");
+        QTest::newRow("then the right one") << QStringList{"wrong-1", "secret"} << 0;
+        QTest::newRow("then none") << QStringList{"wrong-1", ""} << int(ARC_ERR_PASSWORD);
+    }
+    void wrongPasswordPassingTheCheckByte()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, result);
+        Member stored{"stored.txt", "stored text\n"};
+        Member deflated{"deflated.txt", QByteArray(5000, 'd') + "end\n"};
+        deflated.deflate = true;
+        for (Member* m : {&stored, &deflated}) {
+            m->password = "secret";
+            m->alsoPasses = "wrong-1";
+        }
+        const QString out = freshDir();
+        QString report;
+        QStringList asked;
+        const int r = ExtractWithPrompt(writeArchive(Zip({stored, deflated, {"plain.txt", "p"}})), out, answers, asked,
+                                        &report);
+        QVERIFY2(r == result, qPrintable(QString::number(r, 16) + "\n" + report));
+        // Asked twice for the first entry; the second opens with the password that opened the first, or is
+        // skipped once the asking was cancelled.
+        QCOMPARE(asked, (QStringList{"stored.txt", "stored.txt"}));
+        if (result == 0)
+            QCOMPARE(Tree(out), (Tree_t{{"stored.txt", stored.data}, {"deflated.txt", deflated.data}, {"plain.txt", "p"}}));
+        else
+            QCOMPARE(Tree(out), (Tree_t{{"plain.txt", "p"}}));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    // The same for WinZip AES, whose verifier lets one wrong password in 65536 through: one made to pass it (the
+    // verifier of hello.txt set to that of "wrong" for the fixture's salt).
+    void aesWrongPasswordPassingTheVerifier()
+    {
+        QByteArray bytes = ReadFile(kDir + "aes256.zip");
+        const auto le16 = [&](int i) { return int(uint8_t(bytes[i])) | int(uint8_t(bytes[i + 1])) << 8; };
+        const int salt = 30 + le16(26) + le16(28);  // hello.txt comes first; AES-256 has a 16-byte salt
+        uint8_t keys[2 * 32 + 2];
+        pbkdf2_hmac_sha1(5, reinterpret_cast<const uint8_t*>("wrong"), 1000, 16,
+                         reinterpret_cast<const uint8_t*>(bytes.constData() + salt), sizeof keys, keys);
+        bytes[salt + 16] = char(keys[64]);
+        bytes[salt + 17] = char(keys[65]);
+        const QString out = freshDir();
+        QStringList asked;
+        QCOMPARE(ExtractWithPrompt(writeArchive(bytes), out, {"wrong", ""}, asked), int(ARC_ERR_PASSWORD));
+        QCOMPARE(asked, (QStringList{"hello.txt", "hello.txt"}));
+        QVERIFY(!QFileInfo::exists(out + "hello.txt"));
+        QCOMPARE(Leftovers(out), QStringList());
+    }
+
+    // Names in a code page with their UTF-8 form in Info-ZIP's Unicode path field: the field names the entry
+    // when its CRC is that of the stored name, in the central record or, as some writers keep it, in the local
+    // header only. A stale field (the CRC of another name) is passed over.
+    void unicodePathField_data()
+    {
+        QTest::addColumn<QList<Member>>("members");
+        QTest::addColumn<QStringList>("names");
+        const QByteArray cp437 = "File 2 - \x94.txt";  // "ö" in CP437, no text in CP932
+        const QByteArray kana = "\x83\x65.txt";         // "テ.txt" in CP932
+        const auto field = [](const QByteArray& crcOf, const QByteArray& utf8) {
+            return ExtraField(0x7075, QByteArray(1, '\x01') + Le32Bytes(Crc32(crcOf)) + utf8);
+        };
+        const Member first{"File 1.txt", "1"};
+        Member both{cp437, "2"};
+        both.centralExtra = both.localExtra = field(cp437, "File 2 - ö.txt");
+        QTest::newRow("central and local") << QList<Member>{first, both} << QStringList{"File 1.txt", "File 2 - ö.txt"};
+        Member local{cp437, "2"};
+        local.localExtra = field(cp437, "File 2 - ö.txt");
+        QTest::newRow("local header only") << QList<Member>{first, local} << QStringList{"File 1.txt", "File 2 - ö.txt"};
+        Member stale{kana, "3"};
+        stale.centralExtra = stale.localExtra = field("another name", "stale.txt");
+        QTest::newRow("stale") << QList<Member>{stale} << QStringList{"テ.txt"};
+        Member staleLocal{kana, "3"};
+        staleLocal.localExtra = field("another name", "stale.txt");
+        QTest::newRow("stale, local header only") << QList<Member>{staleLocal} << QStringList{"テ.txt"};
+    }
+    void unicodePathField()
+    {
+        QFETCH(QList<Member>, members);
+        QFETCH(QStringList, names);
+        const QString a = writeArchive(Zip(members));
+        QStringList listed;
+        for (const ArcFindInfo& info : api.walk(a))
+            listed << QString::fromUtf8(info.EntryPath);
+        QCOMPARE(listed, names);
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(a) + " " + Q(out)), 0);
+        names.sort();
+        QCOMPARE(Tree(out).keys(), names);
     }
 
     void deflate64()

@@ -44,7 +44,9 @@ private slots:
         QVERIFY(op.ListByType(type));
         QVERIFY(l.lv.ColumnHeadersCount() > 0);
         QVERIFY(l.lv.ListItemsCount() < 100);
-        QVERIFY(boxes.calls.empty());
+        // The only word is that a walk cut short lists the entries before the damage.
+        for (const platform::MessageBoxCall& call : boxes.calls)
+            QVERIFY2(call.text.startsWith(QStringLiteral("書庫が壊れているため、一覧は途中までです。")), qPrintable(call.text));
     }
 
     // Random bytes of many lengths through the listers that read a file themselves.

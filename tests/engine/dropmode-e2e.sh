@@ -1,25 +1,21 @@
 #!/usr/bin/env bash
 # The real program as a user starts it: files on its command line, DropMode 1 and DropPath 4, under a private X
-# server; xdotool answers the boxes the way a user would (Enter), and the extracted files are compared byte for
-# byte with their sources. There is no window manager, so a box is answered by focusing it and pressing Enter. Usage: dropmode-e2e.sh <program> <fixtures folder> <archivers folder> <legacy samples folder>
+# server with a window manager; xdotool answers the boxes the way a user would (Enter), and the extracted files are
+# compared byte for byte with their sources. Then the windowed start and its end by SIGTERM, also while it is still
+# starting. Usage: dropmode-e2e.sh <program> <fixtures folder> <archivers folder> <legacy samples folder>
 set -euo pipefail
 program=$1 fixtures=$2 archivers=$3 legacy=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-e2e.XXXXXX")
-xpid=
+# shellcheck source=../e2e-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e-display.sh"
 cleanup() {
   [ -n "${apid:-}" ] && kill "$apid" 2>/dev/null || true
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  e2e_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A private X server; it tells its display number once it is ready.
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do display=$(head -n1 "$work/displayfd" 2>/dev/null || true); [ -n "$display" ] && break; sleep 0.1; done
-[ -n "${display:-}" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+e2e_display_start "$work" 1024x768
 export BRSK_ARCHIVER_PATH=$archivers
 
 in="$work/in put" out="$work/out put/"
@@ -74,23 +70,45 @@ apid=
 [ "$closing" -ge 1 ] || { echo "no closing message was shown"; exit 1; }
 [ "$progress" -eq 1 ] || { echo "the progress window was not up at the end"; exit 1; }
 
-# Started without paths it goes the windowed way: a window captioned with the program's name comes up.
+ini="$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini"
+# ended <pid>: until the program has ended (ten seconds); answers whether it did.
+ended() { for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; return 1; }
+
+# Started without paths it goes the windowed way: the main window, captioned with the name and version, comes up
+# (the start-up logo also bears the program's name, so the version is part of the search).
 "$program" >"$work/windowed.log" 2>&1 &
 apid=$!
 shown=0
 for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^Brosskandelar' >/dev/null 2>&1 && { shown=1; break; }
+  xdotool search --onlyvisible --name '^Brosskandelar v' >/dev/null 2>&1 && { shown=1; break; }
   sleep 0.1
 done
-[ "$shown" -eq 1 ] || { echo "no window came up without paths"; cat "$work/windowed.log"; exit 1; }
+[ "$shown" -eq 1 ] || { echo "no main window came up without paths"; cat "$work/windowed.log"; exit 1; }
 # Ended by SIGTERM (a session closing), it shuts down the normal way and keeps its window state.
 kill -TERM "$apid" 2>/dev/null || true
-for _ in $(seq 100); do kill -0 "$apid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$apid" 2>/dev/null; then echo "SIGTERM did not close the program"; exit 1; fi
+ended "$apid" || { echo "SIGTERM did not close the program"; exit 1; }
 wait "$apid" 2>/dev/null || true
 apid=
-grep -qi '^\[Main\]' "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini" \
-  || { echo "window state not saved at SIGTERM"; cat "$XDG_CONFIG_HOME/Brosskandelar/Brosskandelar.ini"; exit 1; }
+grep -qi '^\[Main\]' "$ini" || { echo "window state not saved at SIGTERM"; cat "$ini"; exit 1; }
+
+# A SIGTERM while it is still starting (caught as soon as the program says so in /proc, before any window) is
+# carried out once the start-up is done: the program ends the normal way, and its window state is saved.
+catches_term() { local mask; mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null) || return 1
+                 [ -n "$mask" ] && (( (16#$mask >> 14) & 1 )); }
+for try in 1 2 3; do
+  rm -f "$ini"
+  "$program" >"$work/early.log" 2>&1 &
+  apid=$!
+  caught=0
+  for _ in $(seq 20000); do catches_term "$apid" && { caught=1; break; }; kill -0 "$apid" 2>/dev/null || break; done
+  [ "$caught" -eq 1 ] || { echo "start-up $try: the program never caught SIGTERM"; cat "$work/early.log"; exit 1; }
+  kill -TERM "$apid"
+  ended "$apid" || { echo "start-up $try: a SIGTERM during the start-up was lost; the program stayed"; exit 1; }
+  status=0; wait "$apid" || status=$?
+  apid=
+  [ "$status" -eq 0 ] || { echo "start-up $try: ended with status $status, not the normal way"; cat "$work/early.log"; exit 1; }
+  grep -qi '^\[Main\]' "$ini" || { echo "start-up $try: window state not saved"; exit 1; }
+done
 
 fail=0
 same() {  # same <extracted> <source>

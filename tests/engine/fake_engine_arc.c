@@ -175,7 +175,7 @@ API int ACEReadHeader(intptr_t h, AceEntryHeader* header)
 {
     (void)h;
     if (++g_cursor >= g_entryCount)
-        return 1;
+        return ACE_END_OF_ARCHIVE;
     memset(header, 0, sizeof *header);
     const FakeEntry* e = &g_entries[g_cursor];
     strcpy(header->EntryName, e->name);

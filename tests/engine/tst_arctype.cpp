@@ -4,6 +4,7 @@
 #include "engine/detect/FileFacts.h"
 #include "platform/ArchiverLoader.h"
 
+#include "AsNobody.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -211,8 +212,7 @@ private slots:
 
     void unreadable_file_answers_200()
     {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not bind the superuser");
+        BRSK_RUN_AS_NOBODY();
         UseLibraries(true);
         const QString path = Make("locked.zip", "PK\x03\x04 FAKEOK-ZIP");
         QFile::setPermissions(path, QFileDevice::Permissions());

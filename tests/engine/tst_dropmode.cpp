@@ -50,6 +50,7 @@ private slots:
     void abortYesStopsRun();
     void abortNoStopsOneFile();
     void windowedStartLoadsEachWindowOnce();
+    void hostileIshTextKeepsRunGoing();
 
 private:
     QString fixture(const QString& name) const { return QStringLiteral(BRSK_FIXTURES_DIR "/") + name; }
@@ -501,6 +502,18 @@ void TstDropMode::windowedStartLoadsEachWindowOnce()
     MainMdl::SetWindowedStartHook({});
     QCOMPARE(log, QStringList({"start", "load version", "load settings", "unload version", "unload settings"}));
     QCOMPARE(MainMdl::GetCancelFlag(), int16_t(0));
+}
+
+// A text whose ISH header claims billions of volumes is probed like every unknown file; the run goes on to the
+// archive after it and ends with its closing message.
+void TstDropMode::hostileIshTextKeepsRunGoing()
+{
+    settings(1);
+    platform::MessageBoxRecorder boxes;
+    MainMdl::Main({fixture("ish/volumes-4g.ish"), fixture("lzh/level1.lzh")});
+    QCOMPARE(read(out_ + "sub/numbers.txt"), read(fixture("lzh/src/sub/numbers.txt")));
+    QVERIFY(!boxes.calls.empty());
+    QCOMPARE(boxes.calls.back().text, QStringLiteral("処理が終了しました。"));
 }
 
 QTEST_MAIN(TstDropMode)

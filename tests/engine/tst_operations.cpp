@@ -41,6 +41,11 @@ private slots:
     void zipPasswordAskedWithTheDialog();
     void rarPasswordReachesTheLibrary_data();
     void rarPasswordReachesTheLibrary();
+    void cutRarIsNoSuccess_data();
+    void testAsksForPasswords_data();
+    void testAsksForPasswords();
+    void aceTestWithoutPassword();
+    void cutRarIsNoSuccess();
     void entryCount();
     void joinOwnerBySetting_data();
     void joinOwnerBySetting();
@@ -178,6 +183,64 @@ void TstOperations::aceTestPassword()
     QVERIFY(fake.log().contains("password|secret"));
     QCOMPARE(ClassMdl::GetLastTestError(), 0);   // the typed password made the entry test sound
     QVERIFY(block.contains("1\t:No ErrorFiles"));
+}
+
+void TstOperations::testAsksForPasswords_data()
+{
+    QTest::addColumn<QStringList>("answers");   // typed in turn; "<cancel>" presses Cancel
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("tested");           // the entries were tested with the right password
+    QTest::newRow("right password") << QStringList{"secret"} << 1 << true;
+    QTest::newRow("wrong, then right") << QStringList{"bad", "secret"} << 2 << true;
+    QTest::newRow("cancelled") << QStringList{"<cancel>"} << 1 << false;
+    QTest::newRow("three wrong") << QStringList{"bad", "worse", "worst"} << 3 << false;
+}
+
+// An encrypted ZIP is tested with the password the prompt gives, as it is extracted; a prompt after a wrong answer
+// says so; without a password the entries are reported as not tested, not as damaged.
+void TstOperations::testAsksForPasswords()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(int, asked);
+    QFETCH(bool, tested);
+    qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+    QStringList prompts;
+    MainMdl::SetInputDialogHook([&](const QString&, const QString& prompt, bool, const QString&) -> std::optional<QString> {
+        const QString answer = answers.value(prompts.size(), "<cancel>");
+        prompts << prompt;
+        return answer == "<cancel>" ? std::nullopt : std::optional<QString>(answer);
+    });
+    const QString block = ClassMdl::TestArchiveReport(QStringLiteral(BRSK_FIXTURES_DIR "/zip/zipcrypto.zip"), 0, ArcTypeZip);
+    QCOMPARE(prompts.size(), asked);
+    for (int i = 0; i < prompts.size(); ++i)
+        QCOMPARE(prompts[i].startsWith(QStringLiteral("パスワードが違います。\n")), i > 0);
+    QVERIFY2(!block.contains(QStringLiteral("異常があります")), qPrintable(block));
+    if (tested) {
+        QCOMPARE(ClassMdl::GetLastTestError(), 0);
+        QVERIFY2(block.contains(QStringLiteral("2 個のファイルを検査しました。異常はありません。")), qPrintable(block));
+    } else {
+        QVERIFY(ClassMdl::GetLastTestError() != 0);   // not passed as sound either
+        QVERIFY2(block.contains(QStringLiteral("2 個のファイルはパスワードがないため検査していません。")), qPrintable(block));
+    }
+}
+
+void TstOperations::aceTestWithoutPassword()
+{
+    FakeArchivers fake;
+    const QString path = dir_.path() + "/locked-cancelled.ace";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    fake.archiveAdd("x.txt", 0, 0, 131, 131);
+    fake.archiveAdd("y.txt", 0, 0, 0);
+    MainMdl::SetInputDialogHook([&](const QString&, const QString&, bool, const QString&) -> std::optional<QString> {
+        return std::nullopt;
+    });
+    const QString block = ClassMdl::TestArchiveReport(path, 0, ArcTypeAce);
+    QVERIFY(ClassMdl::GetLastTestError() != 0);
+    QVERIFY2(block.contains("0\t:ErrorFiles"), qPrintable(block));   // no damage counted
+    QVERIFY2(block.contains(QStringLiteral("1\t:パスワードがないため検査していません")), qPrintable(block));
 }
 
 void TstOperations::extractWhole_data()
@@ -347,6 +410,38 @@ void TstOperations::rarPasswordReachesTheLibrary()
     QCOMPARE(asked, 2);
     QCOMPARE(ClassMdl::GetLastTestError() == 0, box.isEmpty());
     QVERIFY(block.contains(box.isEmpty() ? "\t:NotErrorFiles" : "\t:ErrorFiles"));
+}
+
+void TstOperations::cutRarIsNoSuccess_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("rar4") << "plain4.rar";
+    QTest::newRow("rar5") << "plain5.rar";
+}
+
+void TstOperations::cutRarIsNoSuccess()
+{
+    // Cut inside the last entry's data: the entries before it extract, but neither the extraction nor the test
+    // of the archive may answer success.
+    QFETCH(QString, fixture);
+    qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+    QFile whole(QStringLiteral(BRSK_FIXTURES_DIR "/rar/") + fixture);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = dir_.path() + "/cut-" + fixture;
+    QFile f(cut);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes.left(bytes.size() - 100));
+    f.close();
+    platform::MessageBoxRecorder boxes;
+    int32_t error = 0;
+    const QString text = ClassMdl::ExtractWholeArchive(cut, 0, dir_.path() + "/cut-out-" + fixture + "/", ArcTypeRar,
+                                                       &error);
+    QVERIFY(error != 0);
+    QVERIFY(!text.isEmpty());
+    const QString block = ClassMdl::TestArchiveReport(cut, 0, ArcTypeRar);
+    QVERIFY(ClassMdl::GetLastTestError() != 0);
+    QVERIFY2(!block.contains("0\t:ErrorFiles"), qPrintable(block));
 }
 
 void TstOperations::entryCount()

@@ -37,9 +37,11 @@ private slots:
     void ownerRegistration_data();
     void ownerRegistration();
     void rarDataCallback();
+    void aceDataCallback();
     void inputDialog();
     void inputDialogSeam();
     void resultWindowClipboard();
+    void resultWindowClosesOnEnter();
 };
 
 void TstProgress::init()
@@ -179,7 +181,7 @@ void TstProgress::ownerRegistration()
     QCOMPARE(fake.callbackAnswer(), answer);
     CallBackProcMdl::KillDllOwnerWindow(5, owner);
     QCOMPARE(fake.owners(), 0);
-    QCOMPARE(CallBackProcMdl::SetDllOwnerWindow(5, 8), 0);
+    QCOMPARE(CallBackProcMdl::SetDllOwnerWindow(5, 9), 0);  // no library has that number
     QCOMPARE(CallBackProcMdl::SetDllOwnerWindow(5, 0), 0);
     QCOMPARE(fake.owners(), 0);
 }
@@ -197,6 +199,18 @@ void TstProgress::rarDataCallback()
     QVERIFY(bar->value() > bar->maximum() / 2 && bar->value() < bar->maximum());
     CallBackProcMdl::SetAbortFlag(-1);
     QCOMPARE(CallBackProcMdl::RarProcessDataCallback(nullptr, 1), -1);   // never stops the library itself
+}
+
+// The ACE data callback stops the entry in hand only for the "stop everything" answer, and leaves the flag to
+// the extraction loop, which ends the walk with it.
+void TstProgress::aceDataCallback()
+{
+    QCOMPARE(CallBackProcMdl::AceProcessDataCallback(nullptr, 65536), -1);
+    CallBackProcMdl::SetAbortFlag(-1);  // "No": the next file, not this archive's entries
+    QCOMPARE(CallBackProcMdl::AceProcessDataCallback(nullptr, 65536), -1);
+    CallBackProcMdl::SetAceAbortFlag(-1);
+    QCOMPARE(CallBackProcMdl::AceProcessDataCallback(nullptr, 65536), 0);
+    QCOMPARE(CallBackProcMdl::GetAceAbortFlag(), int16_t(-1));
 }
 
 namespace {
@@ -277,6 +291,22 @@ void TstProgress::resultWindowClipboard()
     MainMdl::ShowLogWindow(text, 0);
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("【/in/a.lzh】")));
     QCOMPARE(QGuiApplication::clipboard()->text().count(QStringLiteral("結果")), 1);
+}
+
+void TstProgress::resultWindowClosesOnEnter()
+{
+    // The focus stands in the read-only text, where a user reads the result before pressing Enter.
+    QTimer::singleShot(0, [] {
+        auto* log = qobject_cast<frmLog*>(QApplication::activeModalWidget());
+        QVERIFY(log);
+        log->Text1->setFocus();
+        QTest::keyClick(log->Text1, Qt::Key_Return);
+        if (log->isVisible()) {
+            log->Cmd[0]->click();
+            QFAIL("Enter left the result window open");
+        }
+    });
+    MainMdl::ShowLogWindow(QStringLiteral("【/in/a.lzh】\r\nOK\r\n"), 0);
 }
 
 QTEST_MAIN(TstProgress)

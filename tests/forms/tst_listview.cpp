@@ -1,9 +1,13 @@
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "forms/ImageList.h"
@@ -291,6 +295,77 @@ private slots:
         QVERIFY(lv.Model()->setData(lv.Model()->index(0, 0), QStringLiteral("new.txt"), Qt::EditRole) == !cancel);
         QCOMPARE(seen, QStringLiteral("new.txt"));
         QCOMPARE(lv.ItemText(1), shown);
+    }
+
+    // Clicking a selected row again, slower than a double click, selects; only StartLabelEdit opens the editor.
+    void editStartsOnlyByCommand()
+    {
+        ListView lv;
+        lv.resize(300, 200);
+        lv.ColumnHeadersAdd("名前");
+        lv.ListItemsAdd("a.txt");
+        lv.ListItemsAdd("b.txt");
+        lv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lv));
+        QTreeView* view = lv.ReportView();
+        const auto editorOpen = [view] {
+            const auto editors = view->viewport()->findChildren<QLineEdit*>();
+            return std::any_of(editors.begin(), editors.end(), [](QLineEdit* e) { return e->isVisible(); });
+        };
+        const QPoint row = view->visualRect(lv.Model()->index(0, 0)).center();
+        for (int mode : {int(ListView::lvwAutomatic), int(ListView::lvwManual)}) {
+            lv.SetLabelEdit(mode);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QVERIFY2(!editorOpen(), "a click opened the editor");
+            QCOMPARE(lv.SelectedItem(), 1);
+        }
+        lv.StartLabelEdit();
+        QVERIFY(editorOpen());
+    }
+
+    // With grid lines on, the selected row's name is still drawn in the palette's highlight, with or without
+    // whole-row selection; a row that is not selected keeps the base colour.
+    void gridLinesKeepSelectionColours()
+    {
+        for (bool fullRow : {true, false}) {
+            ListView lv;
+            lv.resize(300, 200);
+            lv.ColumnHeadersAdd("名前");
+            lv.ColumnHeadersAdd("サイズ");
+            for (const char* name : {"a.txt", "b.txt"})
+                lv.SetSubItem(lv.ListItemsAdd(name), 1, "1KB");
+            lv.SetFullRowSelect(fullRow);
+            lv.SetGridLines(true);
+            lv.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&lv));
+            lv.SetSelectedItem(1);
+            lv.ReportView()->setFocus();
+            QTest::qWait(50);
+            QTreeView* view = lv.ReportView();
+            const QImage shot = view->viewport()->grab().toImage();
+            const QRect selected = view->visualRect(lv.Model()->index(0, 0));
+            const QRect other = view->visualRect(lv.Model()->index(1, 0));
+            // A point right of the name, inside the first cell: no text, no grid line.
+            const QPoint inSelected(selected.right() - 4, selected.center().y());
+            const QPoint inOther(other.right() - 4, other.center().y());
+            const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+            const auto near = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 12;
+            };
+            QVERIFY2(near(shot.pixel(inSelected), highlight), qPrintable(QColor(shot.pixel(inSelected)).name()));
+            QVERIFY(!near(shot.pixel(inOther), highlight));
+            // Without whole-row selection the next column is drawn as not selected, yet the row is selected
+            // whole, also by a click on that column: the commands see the rows picked.
+            const QPoint nextColumn = view->visualRect(lv.Model()->index(0, 1)).center() + QPoint(20, 0);
+            QCOMPARE(near(shot.pixel(nextColumn), highlight), fullRow);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              view->visualRect(lv.Model()->index(1, 1)).center());
+            QCOMPARE(lv.SelectedCount(), 2);
+            QVERIFY(lv.ItemSelected(2));
+        }
     }
 
     void autoSize()

@@ -6,24 +6,19 @@
 set -euo pipefail
 program=$1 fixtures=$2 archivers=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-batch-e2e.XXXXXX")
-xpid= wmpid= apid=
+# shellcheck source=../e2e-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e-display.sh"
+apid=
 cleanup() {
-  for p in "$apid" "$wmpid" "$xpid"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+  [ -n "$apid" ] && kill "$apid" 2>/dev/null || true
+  e2e_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "$1"; cat "$work/app.log"; exit 1; }
 
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do display=$(head -n1 "$work/displayfd" 2>/dev/null || true); [ -n "$display" ] && break; sleep 0.1; done
-[ -n "${display:-}" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb BRSK_ARCHIVER_PATH=$archivers
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wmpid=$!
-# The program starts once the window manager runs: a window mapped while it is still starting may stay unmanaged.
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+e2e_display_start "$work" 1280x800
+export BRSK_ARCHIVER_PATH=$archivers
 
 tree="$work/tree" out="$work/out put/"
 mkdir -p "$tree/sub" "$XDG_CONFIG_HOME/Brosskandelar"

@@ -59,6 +59,10 @@ int main(int argc, char* argv[])
         if (QWidget* button = w->Tb_Top->widgetForAction(w->Tb_Top->Action(i)))
             Print("button:" + QString::number(i), button, button->rect().center(), w);
 
+    const QRect combo = w->Combo1->rect();
+    Print("combo:arrow", w->Combo1, QPoint(combo.right() - 6, combo.center().y()), w);
+    Print("combo:text", w->Combo1, QPoint(combo.left() + 30, combo.center().y()), w);
+
     const QString archive = QString::fromLocal8Bit(argv[2]);
     FuncMdl::LbSetSel(w->File1, -1, false);
     const int row = FuncMdl::LbFindString(w->File1, archive);
@@ -67,9 +71,14 @@ int main(int argc, char* argv[])
     w->File1_Click();
     w->ListView1->Flush();
     QTreeView* report = w->ListView1->ReportView();
-    for (int i = 1; i <= w->ListView1->ListItemsCount(); ++i)
-        Print("entry:" + w->ListView1->ItemText(i), report->viewport(),
-              report->visualRect(report->model()->index(i - 1, 0)).center(), w);
+    for (int i = 1; i <= w->ListView1->ListItemsCount(); ++i) {
+        const QRect name = report->visualRect(report->model()->index(i - 1, 0));
+        Print("entry:" + w->ListView1->ItemText(i), report->viewport(), name.center(), w);
+        // Inside the name's cell, right of its text; and the middle of the next column.
+        Print("entry-end:" + w->ListView1->ItemText(i), report->viewport(), QPoint(name.right() - 3, name.center().y()), w);
+        Print("entry-next:" + w->ListView1->ItemText(i), report->viewport(),
+              report->visualRect(report->model()->index(i - 1, 1)).center(), w);
+    }
     out.flush();
     w->close();
     return 0;

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ShellDialogs.h"
 
+#include "AsNobody.h"
 #include "TestFiles.h"
 #include "TestSettings.h"
 
@@ -168,8 +169,7 @@ void TstBatch::sameBaseNameReplacesAreTold()
 
 void TstBatch::unreadableFolderIsARow()
 {
-    if (::geteuid() == 0)
-        QSKIP("folder permissions do not bind root");
+    BRSK_RUN_AS_NOBODY();
     WriteFile(root_ + "closed/a.txt", "x");
     QFile::setPermissions(root_ + "closed", QFileDevice::Permissions());
     RowRecorder rows(root_);

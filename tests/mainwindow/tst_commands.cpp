@@ -16,6 +16,7 @@
 #include "platform/Launcher.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellDialogs.h"
+#include "services/PathText.h"
 #include "services/SpecialFolders.h"
 
 #include <QAbstractScrollArea>
@@ -115,6 +116,9 @@ private slots:
     void windowsAndQuestions();
     void toolbarKeys_data();
     void toolbarKeys();
+    void commandsThatCannotWorkSaySo_data();
+    void commandsThatCannotWorkSaySo();
+    void helpOpensHelpFileElseReadme();
     void filterIsAppliedAndMirrored();
     void viewersGetTheFileAsOneArgument();
     void browsingKeepsNineteenDestinations();
@@ -128,6 +132,7 @@ private:
     QString other_;
     QList<LaunchRequest> launched_;
     QList<platform::DialogRequest> asked_;
+    bool programsStart_ = true;   // what the desktop answers to every start
 };
 
 void TestCommands::initTestCase()
@@ -146,7 +151,7 @@ void TestCommands::initTestCase()
               "[Desktop Entry]\nType=Application\nName=Text\nExec=brsk-text %f\nMimeType=text/plain;\n");
     platform::SetLaunchRecorder([this](const LaunchRequest& r) {
         launched_.append(r);
-        return true;
+        return programsStart_;
     });
     platform::SetDialogHook([this](const platform::DialogRequest& r) {
         asked_.append(r);
@@ -176,6 +181,7 @@ void TestCommands::init()
     QDir::setCurrent(files_);
     launched_.clear();
     asked_.clear();
+    programsStart_ = true;
 }
 
 void TestCommands::cleanup() { CloseMain(); }
@@ -327,7 +333,7 @@ void TestCommands::toolbarKeys_data()
     QTest::newRow("ProgDir") << "ProgDir" << at(ClassMdl::GetProgramFilesFolder(true)) << "" << true;
     QTest::newRow("ExtractPath with a destination") << "ExtractPath" << "other" << "" << true;
     QTest::newRow("ExtractPath without one") << "ExtractPath" << "" << "" << false;
-    QTest::newRow("HelpFile") << "HelpFile" << "" << "brskhelp.chm" << false;
+    QTest::newRow("HelpFile without a help file") << "HelpFile" << "" << "" << false;
 }
 
 void TestCommands::toolbarKeys()
@@ -354,6 +360,60 @@ void TestCommands::toolbarKeys()
         if (r.kind == platform::DialogRequest::OpenWith)
             handed.append(QFileInfo(r.path).fileName());
     QCOMPARE(handed, opened.isEmpty() ? QStringList() : QStringList{opened});
+}
+
+void TestCommands::commandsThatCannotWorkSaySo_data()
+{
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("text");   // how the one box begins
+    const QString noFileManager = "フォルダを開くファイルマネージャーが見つからないため、検索できません。";
+    QTest::newRow("検索, Edit menu (Ctrl+F)") << int(frmMain::Menu::Edit) << 3 << noFileManager;
+    QTest::newRow("検索, folder menu") << int(frmMain::Menu::DirPopup) << 3 << noFileManager;
+    QTest::newRow("opening an entry (double click)") << int(frmMain::Menu::Edit) << 9
+                                                      << "ファイルを開くプログラムを起動できません。";
+    QTest::newRow("F1 without a help file or README") << int(frmMain::Menu::Help) << 0 << "ヘルプファイルが見つかりません。";
+}
+
+// A command that cannot do its work says why in a box: the desktop starts no program here.
+void TestCommands::commandsThatCannotWorkSaySo()
+{
+    QFETCH(int, menu);
+    QFETCH(int, item);
+    QFETCH(QString, text);
+    programsStart_ = false;
+    frmMain* w = frmMain::Instance();
+    SelectFile(w, files_, "lh6.lzh");
+    w->ListView1->SetSelectedItem(1);
+    platform::MessageBoxRecorder boxes;
+    w->RunCommand(frmMain::Menu(menu), item);
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QVERIFY2(boxes.calls[0].text.startsWith(text), qPrintable(boxes.calls[0].text));
+}
+
+// F1 opens the help file beside the program; without it, the README where the installation keeps it.
+void TestCommands::helpOpensHelpFileElseReadme()
+{
+    const QString readme = frmMain::InstalledReadme();
+    const QString helpFile = FuncMdl::GetAppPath() + "brskhelp.chm";
+    QVERIFY(readme.endsWith("/share/doc/Brosskandelar/README.md"));
+    QVERIFY(!QFileInfo::exists(readme) && !QFileInfo::exists(helpFile));
+    WriteFile(readme, "# Brosskandelar\n");
+    frmMain* w = frmMain::Instance();
+    platform::MessageBoxRecorder boxes;
+    w->RunCommand(frmMain::Menu::Help, 0);
+    WriteFile(helpFile, "help\n");
+    w->RunCommand(frmMain::Menu::Help, 0);
+    QFile::remove(helpFile);
+    QFile::remove(readme);
+    QDir().rmpath(QFileInfo(readme).path());
+    QCOMPARE(boxes.calls.size(), size_t(0));
+    QStringList targets;
+    for (const LaunchRequest& r : std::as_const(launched_))
+        targets.append(r.target);
+    for (const platform::DialogRequest& r : std::as_const(asked_))
+        targets.append(r.path);
+    QCOMPARE(targets, (QStringList{readme, helpFile}));
 }
 
 void TestCommands::filterIsAppliedAndMirrored()

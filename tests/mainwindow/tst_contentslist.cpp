@@ -15,6 +15,7 @@
 #include "services/PathText.h"
 #include "services/SpecialFolders.h"
 
+#include <optional>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +77,7 @@ private slots:
     void cleanupTestCase();
     void extractEntries_data();
     void extractEntries();
+    void extractEntriesThatFail();
     void ishExtractsCurrentEntry();
     void deleteEntries_data();
     void deleteEntries();
@@ -167,6 +169,26 @@ void TestContentsList::extractEntries_data()
                                   << QStringList{"hello.txt", "numbers.txt", "ソフト.txt"};
 }
 
+// Entries that cannot be extracted (the archive was cut short inside their data) end in the one failure summary.
+void TestContentsList::extractEntriesThatFail()
+{
+    QByteArray bytes = ReadFile(Fixture("lzh/level1.lzh"));
+    bytes.chop(bytes.size() / 3);
+    std::optional<platform::MessageBoxRecorder> listing(std::in_place);   // the listing says it is cut short
+    WriteFile(Files("cut.lzh"), bytes);
+    frmMain* w = ShowArchive("lzh/level1.lzh", "whole.lzh");
+    SelectFiles(w, Files(), {"cut.lzh"});
+    listing.reset();
+    QVERIFY(!Rows(w).isEmpty());
+    SelectRows(w, {Rows(w).first()});
+    platform::MessageBoxRecorder boxes;
+    w->ExtractArchiveEntries(w->GetOutputFolder(), "*.*");
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    QVERIFY2(boxes.calls[0].text.startsWith(QStringLiteral("展開できなかったファイルがあります。\n\ncut.lzh : ")),
+             qPrintable(boxes.calls[0].text));
+    QCOMPARE(boxes.calls[0].style, 16);
+}
+
 // ISH extracts the current entry alone, whatever the command asked for.
 void TestContentsList::ishExtractsCurrentEntry()
 {
@@ -237,6 +259,13 @@ void TestContentsList::deleteEntries()
     for (const QString& entry : deleted)
         expected.removeAll(entry);
     QCOMPARE(Rows(w), expected);
+    const QString caption = w->windowTitle();
+    const QString status = w->StatusText();
+    QVERIFY2(status.contains(QStringLiteral(" %1Byte").arg(QFileInfo(Files(name)).size())), qPrintable(status));
+    // The caption and the status bar as a new click on the archive shows them.
+    SelectFiles(w, Files(), {name});
+    QCOMPARE(caption, w->windowTitle());
+    QCOMPARE(status, w->StatusText());
     QCOMPARE(Relisted(w, Files(name)), expected);
     QVERIFY(!QFile::exists(leftOver));
 }
@@ -301,7 +330,9 @@ void TestContentsList::renameInPlace()
     QFETCH(bool, cancelled);
     QFETCH(QString, message);
     const QString name = FuncMdl::GetFileNameOnly(fixture);
+    std::optional<platform::MessageBoxRecorder> listing(std::in_place);   // a damaged archive's listing says so
     frmMain* w = ShowArchive(fixture, name);
+    listing.reset();
     const QStringList before = Rows(w);
     QVERIFY(!before.isEmpty());
     const QString old = before.first();
@@ -319,7 +350,11 @@ void TestContentsList::renameInPlace()
     QStringList expected = before;
     if (!cancelled)
         expected.replace(0, newText);
+    if (!cancelled)
+        QVERIFY(w->StatusText().contains(QStringLiteral(" %1Byte").arg(QFileInfo(Files(name)).size())));
+    listing.emplace();
     QCOMPARE(Relisted(w, Files(name)), expected);
+    listing.reset();
     if (cancelled)
         return;
     // The renamed entry still holds its data.

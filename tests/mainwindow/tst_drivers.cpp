@@ -45,6 +45,8 @@ private slots:
     void extractSeveralFiles();
     void deleteSourcesKeepsWhatFailed_data();
     void deleteSourcesKeepsWhatFailed();
+    void failureSummary_data();
+    void failureSummary();
     void abortInTheMiddleKeepsEverything();
     void opensTheFolderUsed();
     void listFiles();
@@ -280,6 +282,67 @@ void TestDrivers::deleteSourcesKeepsWhatFailed()
     QCOMPARE(asked_[0].kind, platform::DialogRequest::Confirm);
 }
 
+void TestDrivers::failureSummary_data()
+{
+    QTest::addColumn<QStringList>("fixtures");   // copied under their own names and selected in this order
+    QTest::addColumn<QStringList>("failed");     // named in the summary, in order; empty: no summary at all
+    const QStringList none;
+    QTest::newRow("one good archive") << QStringList{"zip/deflate.zip"} << none;
+    QTest::newRow("several, all good") << QStringList{"lzh/level1.lzh", "zip/deflate.zip"} << none;
+    QTest::newRow("one RAR cut inside its last entry") << QStringList{"cut:rar/plain5.rar"} << QStringList{"plain5.rar"};
+    QTest::newRow("several, two damaged")
+        << QStringList{"hostile/lzh-truncated.lzh", "lzh/level1.lzh", "cut:rar/plain4.rar", "zip/deflate.zip"}
+        << QStringList{"lzh-truncated.lzh", "plain4.rar"};
+}
+
+// Our libraries show no boxes: a run in which anything failed ends with one box naming each failed archive with
+// its reason (the dropped-files mode's box), and a failed archive is not offered for deletion.
+void TestDrivers::failureSummary()
+{
+    QFETCH(QStringList, fixtures);
+    QFETCH(QStringList, failed);
+    Settings(QStringLiteral("[Gene_01]\nNotSendDust=0\n"));
+    QStringList names;
+    for (QString fixture : fixtures) {
+        const bool cut = fixture.startsWith("cut:");
+        fixture.remove(QRegularExpression("^cut:"));
+        const QString name = FuncMdl::GetFileNameOnly(fixture);
+        QByteArray bytes = ReadFile(Fixture(fixture));
+        if (cut)
+            bytes.chop(100);   // inside the last entry's data
+        WriteFile(Files(name), bytes);
+        names << name;
+    }
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_, true, true);
+    {
+        platform::MessageBoxRecorder listing;   // a damaged archive's listing says so
+        SelectFiles(w, Files(), names);
+    }
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
+    w->ExtractFiles(w->GetOutputFolder());
+
+    std::vector<platform::MessageBoxCall> summaries;
+    for (const platform::MessageBoxCall& call : boxes.calls)
+        if (call.text.startsWith(QStringLiteral("展開できなかったファイルがあります。")))
+            summaries.push_back(call);
+    QCOMPARE(summaries.size(), size_t(failed.isEmpty() ? 0 : 1));
+    QStringList trashed;
+    for (const LaunchRequest& r : std::as_const(launched_))
+        trashed << FuncMdl::GetFileNameOnly(r.target);
+    for (const QString& name : names)
+        QCOMPARE(trashed.contains(name), !failed.contains(name));
+    if (failed.isEmpty())
+        return;
+    QCOMPARE(summaries[0].style, 16);
+    QStringList named;
+    for (const QString& line : summaries[0].text.split('\n', Qt::SkipEmptyParts).mid(1)) {
+        QVERIFY2(line.contains(" : ") && !line.section(" : ", 1).isEmpty(), qPrintable(line));   // with its reason
+        named << line.section(" : ", 0, 0);
+    }
+    QCOMPARE(named, failed);
+}
+
 // The abort question answered Yes while the first archive is written: the run ends there, nothing more is
 // extracted, no source is deleted, and the flags are clear for the next run.
 void TestDrivers::abortInTheMiddleKeepsEverything()
@@ -412,9 +475,12 @@ void TestDrivers::testResultModes()
     CopyFixture("lzh/level1.lzh", Files("good.lzh"));
     CopyFixture("hostile/lzh-truncated.lzh", Files("damaged.lzh"));
     CopyFixture("zip/deflate.zip", Files("good.zip"));
-    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
     frmMain* w = frmMain::Instance();
-    SelectFiles(w, Files(), names);
+    {
+        platform::MessageBoxRecorder listing;   // the damaged archive's listing says it is cut short
+        SelectFiles(w, Files(), names);
+    }
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
     w->TestArchives();
 
     QCOMPARE(boxes.calls.size(), size_t(names.size() > 1 ? 1 : 0));

@@ -22,8 +22,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace MainWindowTest;
 
@@ -36,13 +40,17 @@ private slots:
     void savedStateComesBack_data();
     void savedStateComesBack();
     void historyKeepsTwentyAtExit();
+    void closeWritesOneBatch();
     void optionWithoutHistory();
     void closingDuringACommandWaitsForIt();
     void maximisedWindowSavesNormalPlace();
     void viewerItemsKeepTheirKeyNumbers();
+    void listOptionsAtStart_data();
+    void listOptionsAtStart();
     void logo_data();
     void logo();
     void layoutAndSplitter();
+    void smallestWindowShowsEveryControl();
     void windowedStartShowsLogoThenMainWindow();
 
 private:
@@ -175,6 +183,39 @@ void TestMainWindow::historyKeepsTwentyAtExit()
     QCOMPARE(RawValue("ExtractPath", "ExtDir20"), QStringLiteral("<absent>"));
 }
 
+// The close writes Main and ExtractPath as one change of the file: it is replaced once, and a file that cannot
+// be written shows one box.
+void TestMainWindow::closeWritesOneBatch()
+{
+    FuncMdl::WriteIniString("Main", "Option", "1");
+    const QFileInfo settings(platform::SettingsFilePath());
+    frmMain::Instance();
+    const int watch = inotify_init1(IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(settings.absolutePath()).constData(),
+                              IN_MOVED_TO | IN_CLOSE_WRITE) >= 0);
+    CloseMain();
+    int replaced = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) {
+            const auto* e = reinterpret_cast<inotify_event*>(p);
+            replaced += e->len > 0 && settings.fileName() == QString::fromLocal8Bit(e->name) ? 1 : 0;
+        }
+    close(watch);
+    QCOMPARE(replaced, 1);
+
+    frmMain::Instance();
+    QVERIFY(QFile::remove(settings.filePath()) && QDir().mkpath(settings.filePath()));   // a folder in its place
+    {
+        platform::MessageBoxRecorder boxes;
+        CloseMain();
+        QCOMPARE(boxes.calls.size(), size_t(1));
+        QVERIFY(boxes.calls[0].text.startsWith(QStringLiteral("エラー:INIWrite")));
+    }
+    QVERIFY(QDir(settings.filePath()).removeRecursively());
+}
+
 void TestMainWindow::optionWithoutHistory()
 {
     FuncMdl::WriteIniString("Main", "Option", "0");
@@ -229,6 +270,30 @@ void TestMainWindow::viewerItemsKeepTheirKeyNumbers()
         QVERIFY(items->Item(1)->isSeparator());
         QCOMPARE(items->Item(5)->text(), QStringLiteral("myviewer"));   // no version data: the file name
     }
+}
+
+void TestMainWindow::listOptionsAtStart_data()
+{
+    QTest::addColumn<QString>("lineSelect");
+    QTest::addColumn<QString>("gridLines");
+    QTest::newRow("both off") << "0" << "0";
+    QTest::newRow("absent") << "" << "";
+    QTest::newRow("rows only") << "1" << "0";
+    QTest::newRow("both on") << "1" << "1";
+}
+
+// The start shows the list as the settings say, each option on or off, as the settings dialog's OK would.
+void TestMainWindow::listOptionsAtStart()
+{
+    QFETCH(QString, lineSelect);
+    QFETCH(QString, gridLines);
+    if (!lineSelect.isEmpty()) {
+        FuncMdl::WriteIniString("Gene_01", "LvLineSelect", lineSelect);
+        FuncMdl::WriteIniString("Gene_01", "LvGlidLine", gridLines);
+    }
+    frmMain* w = frmMain::Instance();
+    QCOMPARE(w->ListView1->FullRowSelect(), lineSelect == "1");
+    QCOMPARE(w->ListView1->GridLines(), gridLines == "1");
 }
 
 void TestMainWindow::logo_data()
@@ -318,6 +383,36 @@ void TestMainWindow::layoutAndSplitter()
     QCOMPARE(w->File1->height(), std::min(Twips::ToPixels(Twips::FromPixels(w->centralWidget()->height()) + 690 - 3580),
                                           statusTop() - w->File1->y()));
     QVERIFY(w->ListView1->geometry().bottom() < statusTop());
+}
+
+// Made as small as a user can drag it, the window still shows every toolbar button, the output options whole
+// inside their frame and some rows of both lists above the status bar.
+void TestMainWindow::smallestWindowShowsEveryControl()
+{
+    frmMain* w = frmMain::Instance();
+    w->show();
+    QCoreApplication::processEvents();
+    w->resize(421, 258);
+    QCoreApplication::processEvents();
+    QWidget* client = w->centralWidget();
+    const QRect shown = client->rect();
+    const auto inside = [](const QWidget* c, const QWidget* in) {
+        return QRect(QPoint(0, 0), in->size()).contains(QRect(c->mapTo(in, QPoint(0, 0)), c->size()));
+    };
+    for (int i = 1; i <= w->Tb_Top->ButtonsCount(); ++i) {
+        const QWidget* button = w->Tb_Top->widgetForAction(w->Tb_Top->Action(i));
+        QVERIFY2(button && button->isVisible() && inside(button, client), qPrintable(QString::number(i)));
+    }
+    const QWidget* options[] = {w->OptObj[0], w->OptObj[1], w->Combo1, w->Command1, w->Check[0], w->Check[1]};
+    for (const QWidget* c : options)
+        QVERIFY2(inside(c, w->Fram[1]), qPrintable(c->metaObject()->className()));
+    QVERIFY(w->Combo1->width() >= 90);
+    QVERIFY(inside(w->Fram[1], client));
+    const auto* bar = w->findChild<StatusWindow*>();
+    const int statusTop = client->mapFrom(w, bar->pos()).y();
+    QVERIFY(shown.height() >= statusTop);
+    QVERIFY(statusTop - w->File1->y() >= 3 * w->File1->fontMetrics().height());
+    QVERIFY(statusTop - w->ListView1->y() >= 4 * w->ListView1->fontMetrics().height());
 }
 
 void TestMainWindow::windowedStartShowsLogoThenMainWindow()

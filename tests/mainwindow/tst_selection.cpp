@@ -112,19 +112,20 @@ void TestSelection::selectionRoad_data()
     QTest::addColumn<bool>("counted");
     QTest::addColumn<bool>("listed");
     QTest::addColumn<QString>("popupCaption");
-    QTest::newRow("LZH") << "lh6.lzh" << 1 << "LZH書庫 " << "3" << "" << true << true << "[LZH書庫] 解凍できます";
-    QTest::newRow("ZIP") << "deflate.zip" << 2 << "ZIP書庫 " << "3" << "" << true << true << "[ZIP書庫] 解凍できます";
+    QTest::addColumn<bool>("cutShort");   // the listing says it stops at the damage
+    QTest::newRow("LZH") << "lh6.lzh" << 1 << "LZH書庫 " << "3" << "" << true << true << "[LZH書庫] 解凍できます" << false;
+    QTest::newRow("ZIP") << "deflate.zip" << 2 << "ZIP書庫 " << "3" << "" << true << true << "[ZIP書庫] 解凍できます" << false;
     QTest::newRow("TAR") << "sample.tar" << 11 << "TAR書庫 " << "3,11" << "12" << true << true
-                         << "[TAR書庫] 解凍できます";
+                         << "[TAR書庫] 解凍できます" << false;
     // The library cannot count a damaged archive (it answers -1): the caption claims no number.
     QTest::newRow("damaged LZH") << "truncated.lzh" << 1 << "LZH書庫 " << "3" << "" << false << true
-                                 << "[LZH書庫] 解凍できます";
+                                 << "[LZH書庫] 解凍できます" << true;
     QTest::newRow("split part") << "part.001" << 56 << "ノーマル分割(*.001) " << "3,6,7,8,9,10,11,12"
-                                << "6,7,8,9,10,11,12" << false << true << "[ノーマル分割 (*.001)] 結合できます";
+                                << "6,7,8,9,10,11,12" << false << true << "[ノーマル分割 (*.001)] 結合できます" << false;
     QTest::newRow("unknown") << "readme.txt" << 0 << "未対応または認識できないファイルです 15Byte ("
-                             << "3,5,6,7,8,9,10,11,12" << "4,5,6,7,8,9,10,11,12" << false << false << "";
+                             << "3,5,6,7,8,9,10,11,12" << "4,5,6,7,8,9,10,11,12" << false << false << "" << false;
     QTest::newRow("empty") << "empty.dat" << 201 << "サイズ 0 のファイルです [empty.dat] 0Byte ("
-                           << "3,5,6,7,8,9,10,11,12" << "4,5,6,7,8,9,10,11,12" << false << false << "";
+                           << "3,5,6,7,8,9,10,11,12" << "4,5,6,7,8,9,10,11,12" << false << false << "" << false;
 }
 
 void TestSelection::selectionRoad()
@@ -137,11 +138,12 @@ void TestSelection::selectionRoad()
     QFETCH(bool, counted);
     QFETCH(bool, listed);
     QFETCH(QString, popupCaption);
+    QFETCH(bool, cutShort);
 
     platform::MessageBoxRecorder boxes;
     frmMain* w = frmMain::Instance();
     SelectFile(w, files_, name);
-    QCOMPARE(boxes.calls.size(), size_t(0));
+    QCOMPARE(boxes.calls.size(), size_t(cutShort ? 1 : 0));
     QCOMPARE(ClassMdl::CurrentFileType, type);
     QCOMPARE(w->Label1->text(), files_ + "/" + name);
     QVERIFY2(w->StatusText().startsWith(statusStart), qPrintable(w->StatusText()));

@@ -1,5 +1,6 @@
 #include "services/FileSystem.h"
 
+#include "AsNobody.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -147,8 +148,7 @@ private slots:
 
     void deleteFileIfExists_failureAnswersFalse()
     {
-        if (::geteuid() == 0)
-            QSKIP("root may delete in a read-only folder");
+        BRSK_RUN_AS_NOBODY();
         QDir().mkpath(Root() + "locked");
         WriteFile(Root() + "locked/f", "x");
         ::chmod(QFile::encodeName(Root() + "locked").constData(), 0555);

@@ -365,7 +365,8 @@ private slots:
                 for (int filter = 0; filter < 2; ++filter) {
                     dialog->selectNameFilter(dialog->nameFilters()[filter]);
                     emit dialog->filterSelected(dialog->nameFilters()[filter]);
-                    QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= 2; });
+                    if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= 2; }))
+                        continue;   // left empty: the comparison below fails
                     QTest::qWait(50);   // the model fills in batches
                     for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
                         shown[filter] << model->index(r, 0, view->rootIndex()).data().toString();

@@ -4,6 +4,7 @@
 #include "TestSettings.h"
 
 #include "forms/ListView.h"
+#include "mainwindow/WindowedStart.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsLocation.h"
@@ -17,8 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +57,7 @@ private slots:
     void pickersAndRemoval();
     void tooltipFollowsTheCurrentDestination();
     void sizedOnceForTheLargestTab();
+    void standardButtonsReadJapanese();   // last: the start-up also sets the program's font
 
 private:
     QTemporaryDir tmp_;
@@ -475,7 +479,12 @@ void TestSettingsDialog::digitBoxesKeepEveryOtherKey()
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
 
-    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (key == Qt::Key_Delete) {   // straight to the box with the text an X server gives it; Qt Test drops it
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        QCoreApplication::sendEvent(target, &press);
+    } else {
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
     const bool ends = outcome == u"accepted" || outcome == u"rejected";
     QCOMPARE(d.isVisible(), !ends);   // nothing but Return and Escape ends the dialog
     if (outcome == u"focus left")
@@ -684,6 +693,18 @@ void TestSettingsDialog::sizedOnceForTheLargestTab()
                 if (!d.fram[size_t(panel)]->isHidden())
                     QVERIFY(d.fram[size_t(panel)]->width() >= d.fram[size_t(panel)]->sizeHint().width());
         }
+}
+
+// The start-up installs Qt's Japanese texts, so the buttons Qt names itself (message boxes, pickers) read
+// Japanese; the dialog's own "OK" and "Cancel" keep the captions it was given.
+void TestSettingsDialog::standardButtonsReadJapanese()
+{
+    WindowedStart::Register();
+    QMessageBox box;
+    QCOMPARE(box.addButton(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    frmSetting d;
+    QCOMPARE(d.Cmd[0]->text(), QStringLiteral("OK"));
+    QCOMPARE(d.Cmd[1]->text(), QStringLiteral("Cancel"));
 }
 
 QTEST_MAIN(TestSettingsDialog)

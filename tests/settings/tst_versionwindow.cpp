@@ -31,6 +31,7 @@ private slots:
     void otherLinesAndCopiedText();
     void linksAskFirst_data();
     void linksAskFirst();
+    void linkOpensOrSaysWhereItLeads();
     void mailLinkWithoutAddressSaysSo();
     void hoverMovesTheLinkStyle();
 
@@ -196,21 +197,43 @@ void TestVersionWindow::linksAskFirst()
     } else {
         window.List1_DblClick();
     }
-    QCOMPARE(boxes.calls.size(), size_t(1));
     QCOMPARE(boxes.calls[0].text, question);
     QCOMPARE(boxes.calls[0].style, 68);
     QCOMPARE(boxes.calls[0].title, QStringLiteral("Brosskandelar"));
     if (answer == platform::kAnswerNo) {
+        QCOMPARE(boxes.calls.size(), size_t(1));
         QCOMPARE(launches.opened, QStringList());
         return;
     }
-    // By default both lead to the program's own installed README, opened as the file it is.
+    // By default both lead to the program's README: beside a test program there is none, so the installed one,
+    // which this machine has not got. The user is told so, with the path, instead of nothing happening.
     const QString target = link == u"Label1" ? frmVersion::HomePageTarget() : frmVersion::ArchiverProjectTarget();
-    QVERIFY2(target.startsWith(QStringLiteral("file:///")) && target.endsWith(QStringLiteral("/README.md")),
-             qPrintable(target));
-    QCOMPARE(launches.opened.size(), 1);
-    const QString opened = launches.opened[0];
-    QVERIFY2(opened == QUrl(target).toLocalFile() || opened == target, qPrintable(opened));
+    QVERIFY2(target.startsWith(u'/') && target.endsWith(QStringLiteral("/doc/Brosskandelar/README.md")), qPrintable(target));
+    if (QFileInfo::exists(target))
+        QSKIP("the program is installed on this machine");
+    QCOMPARE(launches.opened, QStringList());
+    QCOMPARE(boxes.calls.size(), size_t(2));
+    QCOMPARE(boxes.calls[1].text, QStringLiteral("リンク先のファイルが見つかりません。\n\n") + target);
+    QCOMPARE(boxes.calls[1].style, 48);
+}
+
+// The README beside the program is the one opened; an address that no program takes is shown in a box.
+void TestVersionWindow::linkOpensOrSaysWhereItLeads()
+{
+    const QString readme = WriteFile(data_.filePath(QStringLiteral("README.md")), "# Brosskandelar\n");
+    const QString web = QStringLiteral("https://example.org/brsk/");
+    Launches launches;
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes, platform::kAnswerYes});
+    frmVersion window;
+    window.OpenLink(QStringLiteral("q"), QUrl::fromLocalFile(readme).toString());
+    QCOMPARE(launches.opened, QStringList{readme});
+    QCOMPARE(boxes.calls.size(), size_t(1));
+    window.OpenLink(QStringLiteral("q"), web);   // no program for web addresses here
+    QCOMPARE(launches.opened, QStringList{readme});
+    QCOMPARE(boxes.calls.size(), size_t(3));
+    QCOMPARE(boxes.calls[2].text, QStringLiteral("リンク先を開くプログラムが見つかりません。\n\n") + web);
+    QCOMPARE(boxes.calls[2].style, 48);
+    QCOMPARE(boxes.calls[2].title, QStringLiteral("Brosskandelar"));
 }
 
 void TestVersionWindow::mailLinkWithoutAddressSaysSo()

@@ -33,8 +33,17 @@ struct OwnerLibrary {
 const std::map<int32_t, OwnerLibrary> kOwners = {
     {1, {"Unlha32.dll", "Unlha"}}, {2, {"UnZip32.dll", "UnZip"}}, {3, {"Cab32.dll", "Cab"}},
     {4, {"Bga32.dll", "Bga"}},     {5, {"Tar32.dll", "Tar"}},     {6, {"UnArj32j.dll", "Unarj"}},
-    {7, {"Yz1.dll", "Yz1"}},
+    {7, {"Yz1.dll", "Yz1"}},       {8, {"Ish32.dll", "Ish"}},
 };
+
+// The window and entry the prompt last asked for. The libraries ask for the same entry again only when the answer
+// did not open it, so the next prompt says that the password was wrong. A registration starts afresh.
+struct LastAsked {
+    intptr_t hWnd = 0;
+    std::string entry;
+    bool valid = false;
+};
+LastAsked g_lastAsked;
 
 // Libraries kept loaded while a registration lasts: unloading one would drop its registration with it.
 std::map<std::pair<intptr_t, int32_t>, std::unique_ptr<platform::ArchiverLibrary>> g_registered;
@@ -100,6 +109,12 @@ int RarProcessDataCallback(unsigned char*, int32_t size)
     return -1;
 }
 
+int AceProcessDataCallback(unsigned char*, int32_t)
+{
+    yield();
+    return g_aceAbortFlag == -1 ? 0 : -1;
+}
+
 void SetProgressLabel(int16_t index, const QString& text)
 {
     if (index < 0 || index > 9)
@@ -107,13 +122,18 @@ void SetProgressLabel(int16_t index, const QString& text)
     ProgressWindow::Current().SetLabel(index, text);
 }
 
-int PasswordPrompt(intptr_t, const char*, char* buf, uint32_t bufSize)
+int PasswordPrompt(intptr_t hWnd, const char* entry, char* buf, uint32_t bufSize)
 {
     // Nothing may be thrown back into the library: a failure counts as a cancel.
     try {
-        const QByteArray typed = ClassMdl::AskArchivePassword().toUtf8();
-        if (typed.isEmpty() || !buf || bufSize == 0)
+        const std::string name = entry ? entry : "";
+        const bool again = g_lastAsked.valid && g_lastAsked.hWnd == hWnd && g_lastAsked.entry == name;
+        g_lastAsked = {hWnd, name, true};
+        const QByteArray typed = ClassMdl::AskArchivePassword(again).toUtf8();
+        if (typed.isEmpty() || !buf || bufSize == 0) {
+            g_lastAsked.valid = false;   // a cancel ends the asking; nothing was wrong
             return 0;
+        }
         const size_t n = std::min<size_t>(size_t(typed.size()), bufSize - 1);
         std::memcpy(buf, typed.constData(), n);
         buf[n] = '\0';
@@ -129,6 +149,7 @@ namespace {
 // for hWnd. A library without the password entry point still takes the progress callback.
 int32_t Register(intptr_t hWnd, int32_t ownerNumber, bool withProgress)
 {
+    g_lastAsked.valid = false;
     const auto it = kOwners.find(ownerNumber);
     if (it == kOwners.end())
         return 0;
@@ -158,6 +179,7 @@ int32_t SetDllPasswordPrompt(intptr_t hWnd, int32_t ownerNumber) { return Regist
 
 int32_t KillDllOwnerWindow(intptr_t hWnd, int32_t ownerNumber)
 {
+    g_lastAsked.valid = false;
     const auto it = kOwners.find(ownerNumber);
     if (it == kOwners.end())
         return 0;

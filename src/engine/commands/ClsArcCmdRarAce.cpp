@@ -29,6 +29,15 @@ const QString kAppTitle = QStringLiteral("BrskSrc");
 
 bool isFolder(const RarEntryHeader& h) { return (h.Attributes & RAR_ATTR_DIRECTORY) != 0; }
 
+// The archiver error number of a RAR result; a code without a number of its own keeps its value.
+int32_t rarFailure(int code)
+{
+    if (code == RAR_BAD_PASSWORD)
+        return 0x800A;
+    const int32_t mapped = ClsArcCmd::MapRarError(code);
+    return mapped ? mapped : code;
+}
+
 // Probe (with the RAR members' message), resolve and open for extraction; nullptr when any step fails, with the
 // error number set from a failed open.
 std::unique_ptr<RarArchive> openForExtraction(const RarLibrary& api, const QString& fileName, int32_t& errorNumber)
@@ -156,7 +165,7 @@ void ClsArcCmd::CommandUnrar(const QString& strPassWord)
         // The walk goes on past a failed entry, but the first failure is kept: an extraction that left entries
         // behind is not reported as a success.
         if (result != 0 && errorNumber_ == 0)
-            errorNumber_ = MapRarError(result) ? MapRarError(result) : result;
+            errorNumber_ = rarFailure(result);
         if (result == RAR_EOPEN)
             break;
         read = archive.readHeader();
@@ -165,6 +174,9 @@ void ClsArcCmd::CommandUnrar(const QString& strPassWord)
             break;
         }
     }
+    // A header that cannot be read before the end block is damage (an archive cut short), not its end.
+    if (read != 0 && read != RAR_END_ARCHIVE && errorNumber_ == 0)
+        errorNumber_ = rarFailure(read);
 }
 
 void ClsArcCmd::TestRar(const QString& strPassWord)
@@ -185,7 +197,7 @@ void ClsArcCmd::TestRar(const QString& strPassWord)
             caption.show(FieldText(archive.header().EntryName));
             const int result = api.processFile(archive.handle(), RAR_TEST, "", "");
             // A code without a number of its own still fails the entry.
-            errorNumber_ = result == 0 ? 0 : (MapRarError(result) ? MapRarError(result) : result);
+            errorNumber_ = result == 0 ? 0 : rarFailure(result);
             if (errorNumber_ != 0)
                 ++failed;
             else
@@ -193,9 +205,10 @@ void ClsArcCmd::TestRar(const QString& strPassWord)
             if (result == RAR_EOPEN)
                 break;
         }
-        // Encrypted headers that the password (or its absence) does not open: nothing could be tested.
-        if (read == RAR_BAD_PASSWORD && good + failed == 0)
-            failed = 1;
+        // A header that cannot be read before the end block (an archive cut short, or encrypted headers that
+        // the password does not open) fails the archive: the entries after it were not tested.
+        if (read != 0 && read != RAR_END_ARCHIVE)
+            ++failed;
     }
     errorNumber_ = static_cast<int32_t>(failed);
     resultBuffer_ = QStringLiteral("Examing From ") + fileName_ + QStringLiteral("\r\n\r\n")
@@ -236,8 +249,13 @@ void ClsArcCmd::CommandUnAce(const QString& strPassWord)
     if (!api.complete())
         return;
     AceArchive archive(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_EXTRACT);
-    if (!archive.isOpen())
+    if (!archive.isOpen()) {
+        errorNumber_ = archive.openResult() > 0 ? archive.openResult() : 0x8018;   // a damaged archive is no success
         return;
+    }
+    // The abort question reaches a long entry through the data callback, not only between entries.
+    if (api.setDataProc)
+        api.setDataProc(archive.handle(), &CallBackProcMdl::AceProcessDataCallback);
     int read = archive.readHeader();
     if (!strPassWord.isEmpty())
         api.setPassword(archive.handle(), strPassWord.toUtf8().constData());
@@ -256,6 +274,9 @@ void ClsArcCmd::CommandUnAce(const QString& strPassWord)
             break;
         }
     }
+    // A header that cannot be read before the archive's end is damage, not its end.
+    if (read != 0 && read != ACE_END_OF_ARCHIVE && errorNumber_ == 0)
+        errorNumber_ = read;
     if (archive.close())
         FuncMdl::ShowMessage(QStringLiteral("異常終了"), 64, QStringLiteral("UnAce.DLL"));
 }
@@ -268,22 +289,32 @@ void ClsArcCmd::TestAce(const QString& strPassWord)
     if (!api.complete())
         return;
     AceArchive archive(api, FuncMdl::GetShortPathText(fileName_), ACE_OPEN_EXTRACT);
-    if (archive.openResult() != 0 || !archive.isOpen())
+    if (archive.openResult() != 0 || !archive.isOpen()) {
+        errorNumber_ = archive.openResult() > 0 ? archive.openResult() : 0x8018;   // no success to report
         return;
+    }
     if (!strPassWord.isEmpty())
         api.setPassword(archive.handle(), strPassWord.toUtf8().constData());
     const QByteArray here = currentFolder();
     int64_t total = 0;
     int64_t good = 0;
+    int64_t locked = 0;   // encrypted entries that no password opened: not tested, which is no damage
     bool closeFailed = false;
     {
         CaptionGuard caption(hWnd_);
-        while (archive.readHeader() == 0) {
+        int read = 0;
+        while ((read = archive.readHeader()) == 0) {
             caption.show(FieldText(archive.header().EntryName));
-            if (api.processFile(archive.handle(), ACE_TEST, here.constData()) == 0)
+            const int result = api.processFile(archive.handle(), ACE_TEST, here.constData());
+            if (result == 0)
                 ++good;
+            else if (result == ACE_PASSWORD_NEEDED || result == 0x800A)
+                ++locked;
             ++total;
         }
+        // A header that cannot be read before the archive's end: the rest is untested, the archive fails.
+        if (read != ACE_END_OF_ARCHIVE)
+            ++total;
         closeFailed = archive.close();
     }
     if (closeFailed)
@@ -291,6 +322,9 @@ void ClsArcCmd::TestAce(const QString& strPassWord)
     errorNumber_ = static_cast<int32_t>(total - good);
     resultBuffer_ = QStringLiteral("Examining from ") + fileName_ + QStringLiteral("\r\n") + QString::number(total)
         + QStringLiteral("\t:The Total Number in File\r\n") + QString::number(good)
-        + QStringLiteral("\t:No ErrorFiles\r\n") + QString::number(total - good)
+        + QStringLiteral("\t:No ErrorFiles\r\n") + QString::number(total - good - locked)
         + QStringLiteral("\t:ErrorFiles   Exsample:CRCError, HeaderBroken, Encrypted...");
+    if (locked > 0)
+        resultBuffer_ += QStringLiteral("\r\n") + QString::number(locked)
+            + QStringLiteral("\t:パスワードがないため検査していません");
 }

@@ -64,6 +64,7 @@ struct AceLibrary {
     AceProcessFileFn processFile = lib.resolve<AceProcessFileFn>("ACEProcessFile");
     AceSetPasswordFn setPassword = lib.resolve<AceSetPasswordFn>("ACESetPassword");
     AceCloseArchiveFn close = lib.resolve<AceCloseArchiveFn>("ACECloseArchive");
+    AceSetProcessDataProcFn setDataProc = lib.resolve<AceSetProcessDataProcFn>("ACESetProcessDataProc");  // optional
 
     bool canWalk() const { return open && readHeader && processFile && close; }
     bool complete() const { return canWalk() && setPassword; }

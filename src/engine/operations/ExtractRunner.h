@@ -15,7 +15,8 @@ enum class CommandSource { Fixed, Settings, Batch };
 int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type,
                            CommandSource source, QString* errorText = nullptr);
 
-// The password step of RAR and ACE: asks only when the archive needs one; "" when not asked or cancelled.
-QString AskArchivePassword();
+// The password prompt: the typed password, "" when cancelled. `wrongBefore`: the last answer did not open the
+// entry, which the prompt says above its field.
+QString AskArchivePassword(bool wrongBefore = false);
 
 }

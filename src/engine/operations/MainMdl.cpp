@@ -1,8 +1,8 @@
 #include "engine/operations/MainMdl.h"
 
 #include "engine/commands/CallBackProcMdl.h"
-#include "engine/commands/ClsArcCmd.h"
 #include "engine/operations/ExtractRunner.h"
+#include "engine/operations/ExtractionFailures.h"
 #include "engine/detect/FileFacts.h"
 #include "engine/operations/Operations.h"
 #include "engine/commands/ProgressWindow.h"
@@ -33,7 +33,6 @@ StartupWindowLoader g_versionLoader;
 StartupWindowLoader g_settingsLoader;
 
 const QString kTitle = QStringLiteral("Brosskandelar");
-constexpr int32_t kStopped = 0x8020;   // the user stopped it: nothing to report
 namespace G2 = SettingsSchema::Gene_02;
 
 void yield() { QCoreApplication::processEvents(); }
@@ -138,7 +137,7 @@ void RunDropMode(const QStringList& arguments)
     CallBackProcMdl::SetProgressLabel(8, outDir);
 
     QString report;
-    QString failures;
+    ExtractionFailures failures;
     for (const QString& file : files) {
         yield();
         if (GetCancelFlag() == -1) {
@@ -156,14 +155,9 @@ void RunDropMode(const QStringList& arguments)
             type = ClassMdl::GetArcType(file, 0, 131072);
         CallBackProcMdl::SetCallbackFileType(type);
         switch (GetDropMode()) {
-        case 1: {
-            const int32_t error = ExtractForDrop(hWnd, file, outDir, type);
-            // Our libraries show no boxes of their own: what failed is said once, after the run.
-            if (error != 0 && error != kStopped)
-                failures += FuncMdl::GetFileNameOnly(file) + QStringLiteral(" : ") + ClsArcCmd::ErrorText(error)
-                    + QLatin1Char('\n');
+        case 1:
+            failures.Add(file, ExtractForDrop(hWnd, file, outDir, type));
             break;
-        }
         case 2:
             report += ClassMdl::TestArchiveReport(file, hWnd, type);
             break;
@@ -176,8 +170,7 @@ void RunDropMode(const QStringList& arguments)
         }
     }
 
-    if (!failures.isEmpty())
-        FuncMdl::ShowMessage(QStringLiteral("展開できなかったファイルがあります。\n\n") + failures, 16, kTitle);
+    failures.Show();
 
     const int32_t mode = GetDropMode();
     if ((mode == 1 || mode == 3) && GetOpenDropFolder() == 1) {

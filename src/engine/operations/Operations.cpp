@@ -33,6 +33,30 @@ QString unixToCrLf(QString text)
 
 bool makesNoFolder(int32_t type) { return type == 0 || type == 20 || type == 200; }
 
+constexpr int32_t kIshOwner = 8;  // the owner-window number of Ish32 (CallBackProcMdl)
+
+// The password prompt registered with a library for one command run, when the type's library takes one.
+class PromptForRun {
+public:
+    PromptForRun(intptr_t hWnd, int32_t type)
+        : hWnd_(hWnd), owner_(type == ArcTypeZip ? 2 : type == ArcTypeArj ? 6 : 0)
+    {
+        if (owner_)
+            CallBackProcMdl::SetDllPasswordPrompt(hWnd_, owner_);
+    }
+    ~PromptForRun()
+    {
+        if (owner_)
+            CallBackProcMdl::KillDllOwnerWindow(hWnd_, owner_);
+    }
+    PromptForRun(const PromptForRun&) = delete;
+    PromptForRun& operator=(const PromptForRun&) = delete;
+
+private:
+    intptr_t hWnd_;
+    int32_t owner_;
+};
+
 struct OwnedCommand {
     int32_t owner;           // owner-window number for the progress callback, 0 for none
     const char* fixed;       // the dropped-files mode's fixed command
@@ -69,9 +93,10 @@ const QString kPasswordPrompt = QStringLiteral("パスワードを入力して�
 
 }
 
-QString AskArchivePassword()
+QString AskArchivePassword(bool wrongBefore)
 {
-    return MainMdl::ShowInputDialog(kPasswordTitle, kPasswordPrompt, true, QString());
+    const QString prompt = wrongBefore ? QStringLiteral("パスワードが違います。\n") + kPasswordPrompt : kPasswordPrompt;
+    return MainMdl::ShowInputDialog(kPasswordTitle, prompt, true, QString());
 }
 
 int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type,
@@ -125,7 +150,12 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
             cmd.strFileName(FuncMdl::GetShortPathText(file));
             cmd.strOutPut(FuncMdl::GetShortPathText(outDir));
             cmd.strCommand(QStringLiteral("/f="));
+            // A long text reaches the progress window's abort through the callback, as the other libraries do.
+            if (!batch)
+                CallBackProcMdl::SetDllOwnerWindow(hWnd, kIshOwner);
             cmd.CommandIsh();
+            if (!batch)
+                CallBackProcMdl::KillDllOwnerWindow(hWnd, kIshOwner);
             break;
         case ArcTypeMsCompress:
             cmd.strOutPut(outDir);
@@ -182,6 +212,8 @@ QString TestArchiveReport(const QString& file, intptr_t hWnd, int32_t type)
     cmd.strFileName(file);
     cmd.strOutPut(QString());
     cmd.TargethWnd(hWnd);
+    // Encrypted entries are tested with the password typed, as they are extracted with it.
+    const PromptForRun prompt(hWnd, type);
     switch (type) {
     case ArcTypeLzh: cmd.TestUnlha(); break;
     case ArcTypeZip: cmd.TestUnZip(); break;
@@ -223,17 +255,24 @@ void JoinSplitFile(const QString& file, intptr_t hWnd, const QString& outFile, i
     }
 }
 
-QString ExtractWholeArchive(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type)
+QString ExtractWholeArchive(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type, int32_t* error)
 {
+    if (error)
+        *error = 0;
     if (!((type >= ArcTypeLzh && type <= ArcTypeMsCompress) || IsSplitSetType(type)))
         return QString();
     QString text;
-    RunWholeExtraction(file, hWnd, outDir, type, CommandSource::Settings, &text);
+    const int32_t number = RunWholeExtraction(file, hWnd, outDir, type, CommandSource::Settings, &text);
+    if (error)
+        *error = number;
     return text;
 }
 
-QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString& outDir, const QString& wildcard)
+QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString& outDir, const QString& wildcard,
+                               int32_t* error)
 {
+    if (error)
+        *error = 0;
     const int32_t type = CurrentFileType;
     ClsArcCmd cmd;
     // The folder arrives quoted when it holds a blank; the folder made is the one the quotes enclose.
@@ -244,18 +283,7 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
     cmd.strWildCard(wildcard);
     cmd.TargethWnd(hWnd);
     // Encrypted entries ask for their password here too; no progress is shown for chosen entries.
-    const int32_t promptOwner = type == ArcTypeZip ? 2 : type == ArcTypeArj ? 6 : 0;
-    if (promptOwner)
-        CallBackProcMdl::SetDllPasswordPrompt(hWnd, promptOwner);
-    struct Release {
-        intptr_t hWnd;
-        int32_t owner;
-        ~Release()
-        {
-            if (owner)
-                CallBackProcMdl::KillDllOwnerWindow(hWnd, owner);
-        }
-    } release{hWnd, promptOwner};
+    const PromptForRun prompt(hWnd, type);
     switch (type) {
     case ArcTypeLzh: cmd.strCommand(QStringLiteral("e -a1 -x0 -m1 -u0")); cmd.CommandUnlha(); break;
     case ArcTypeZip: cmd.strCommand(QStringLiteral("-x -j -o")); cmd.CommandUnZip(); break;
@@ -268,6 +296,8 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
         FuncMdl::ShowMessage(QStringLiteral("申し訳ありませんがまだサポートされていません。ｍ(_ _)ｍ"), 64, kTitle);
         return QString();
     }
+    if (error)
+        *error = cmd.GetErrorNumber();
     return cmd.GetErrorNumber() == 0 ? QString() : cmd.GetErrorString();
 }
 

@@ -14,9 +14,12 @@ extern int32_t CurrentFileType;
 void ListArchiveToFile(const QString& file, intptr_t hWnd, const QString& outFile, int32_t type);
 QString TestArchiveReport(const QString& file, intptr_t hWnd, int32_t type);   // one report block
 void JoinSplitFile(const QString& file, intptr_t hWnd, const QString& outFile, int32_t type);
-QString ExtractWholeArchive(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type);
+// Both answer the error text ("" on success); `error` receives the archiver error number (0 when nothing ran).
+QString ExtractWholeArchive(const QString& file, intptr_t hWnd, const QString& outDir, int32_t type,
+                            int32_t* error = nullptr);
 // `outDir` and `wildcard` arrive in command-line form (quoted by the caller where needed).
-QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString& outDir, const QString& wildcard);
+QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString& outDir, const QString& wildcard,
+                               int32_t* error = nullptr);
 int32_t GetArchiveEntryCount(const QString& file, intptr_t hWnd);
 int32_t GetLastTestError();
 int32_t GetQOverWriteSetting();

@@ -19,6 +19,7 @@ frmLog::frmLog(QWidget* owner) : QDialog(owner)
     Cmd[1] = new QPushButton(QStringLiteral("クリップボードにコピー(&C)"), this);
     Cmd[0]->setAutoDefault(false);
     Cmd[1]->setAutoDefault(false);
+    Cmd[0]->setDefault(true);   // Enter closes the window wherever the focus stands
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -29,7 +30,7 @@ frmLog::frmLog(QWidget* owner) : QDialog(owner)
     layout->addLayout(buttons);
     resize(560, 400);
 
-    // Esc closes through QDialog::reject, as OK does.
+    // Esc closes through QDialog::reject, as OK does; Enter through the default button.
     connect(Cmd[0], &QPushButton::clicked, this, [this] { Cmd_Click(0); });
     connect(Cmd[1], &QPushButton::clicked, this, [this] { Cmd_Click(1); });
 }
