@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -93,7 +94,7 @@ void TstBatch::init()
 void TstBatch::walkExtractsAndReportsTheRest()
 {
     Copy(Fixture("zip/deflate.zip"), root_ + "a.zip");
-    Copy(Fixture("lzh/lh6.lzh"), root_ + "sub/deeper/b.lzh");
+    Copy(Fixture("lzh/level1.lzh"), root_ + "sub/deeper/b.lzh");   // 予定表/ソフト.txt is in no other archive
     QDir().mkpath(root_ + "empty");
     WriteFile(root_ + "folder.zip/note.txt", "not an archive");
     WriteFile(root_ + ".hidden.txt", "hidden files are not skipped");
@@ -113,9 +114,12 @@ void TstBatch::walkExtractsAndReportsTheRest()
     search.SearchAndExtract(root_ + "*.*");
     MainMdl::SetInputDialogHook({});
 
-    QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(Fixture("zip/src/hello.txt")));
-    QCOMPARE(ReadFile(out + "sub/numbers.txt"), ReadFile(Fixture("zip/src/sub/numbers.txt")));
-    QVERIFY(FileTree(out).contains(QStringLiteral("予定表")) || FileTree(out).size() > 5);
+    // Every family that can be extracted left its files: the ZIP's and the LZH's, byte for byte.
+    for (const auto& [name, source] : {std::pair{"hello.txt", "zip/src/hello.txt"},
+                                       {"sub/numbers.txt", "zip/src/sub/numbers.txt"},
+                                       {"日本語/ファイル.txt", "zip/src/日本語/ファイル.txt"},
+                                       {"予定表/ソフト.txt", "lzh/src/予定表/ソフト.txt"}})
+        QVERIFY2(ReadFile(out + QString::fromUtf8(name), "missing") == ReadFile(Fixture(QString::fromUtf8(source))), name);
     // No password is asked for; the RAR member only says that none was given.
     QCOMPARE(prompts, 0);
     QCOMPARE(boxes.calls.size(), size_t(1));
