@@ -33,6 +33,8 @@ int TypeOf(int format, int filter)
         case ARCHIVE_FILTER_BZIP2: return TAR_TYPE_TAR_BZ2;
         case ARCHIVE_FILTER_XZ: return TAR_TYPE_TAR_XZ;
         case ARCHIVE_FILTER_ZSTD: return TAR_TYPE_TAR_ZST;
+        case ARCHIVE_FILTER_LZ4: return TAR_TYPE_TAR_LZ4;
+        case ARCHIVE_FILTER_LZIP: return TAR_TYPE_TAR_LZIP;
         }
     } else if ((format & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW) {
         // Without a compression layer "raw" would take any file at all.
@@ -102,6 +104,8 @@ public:
             archive_read_support_filter_xz(a_);
             archive_read_support_filter_zstd(a_);
             archive_read_support_filter_compress(a_);
+            archive_read_support_filter_lz4(a_);
+            archive_read_support_filter_lzip(a_);
             opened = archive_read_open_fd(a_, fd_, kReadBlock);
         }
         if (opened != ARCHIVE_OK)
