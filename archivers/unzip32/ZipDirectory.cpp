@@ -45,17 +45,19 @@ void ForEachField(const uint8_t* p, size_t len, F&& f)
 
 // Info-ZIP's Unicode path field (0x7075): its UTF-8 name, valid only while it belongs to the stored name as it
 // stands (its CRC matches); else empty.
-std::string UnicodePath(const uint8_t* d, size_t sz, const std::string& rawName)
+NameRef UnicodePath(const uint8_t* d, size_t sz, NameRef rawName, Names& names)
 {
     if (sz < 5 || d[0] != 1)
         return {};
+    const std::string_view raw = names.view(rawName);
     const uint32_t crc = arc::Le32(d + 1);
-    if (crc != uint32_t(crc32(0, reinterpret_cast<const Bytef*>(rawName.data()), uInt(rawName.size()))))
+    if (crc != uint32_t(crc32(0, reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size()))))
         return {};
-    return std::string(reinterpret_cast<const char*>(d + 5), sz - 5);
+    return names.add(std::string_view(reinterpret_cast<const char*>(d + 5), sz - 5));
 }
 
-void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packedMax, bool offsetMax)
+void ReadExtra(const uint8_t* p, size_t len, Record& r, Names& names, bool sizeMax, bool packedMax,
+               bool offsetMax)
 {
     ForEachField(p, len, [&](uint16_t id, const uint8_t* d, size_t sz) {
         if (id == 0x0001) {
@@ -66,7 +68,7 @@ void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packe
             if (offsetMax && at + 8 <= sz) { r.localOffset = arc::Le64(d + at); at += 8; }
         } else if (id == 0x7075) {
             r.unicodeField = true;
-            r.unicodeName = UnicodePath(d, sz, r.rawName);
+            r.unicodeName = UnicodePath(d, sz, r.rawName, names);
         } else if (id == 0x9901 && sz >= 7 && d[2] == 'A' && d[3] == 'E') {
             r.aesVersion = arc::Le16(d);
             r.aesStrength = d[4];
@@ -92,9 +94,10 @@ bool LocalExtra(int fd, const Record& r, std::vector<uint8_t>& extra)
 
 }
 
-int ReadDirectory(int fd, uint64_t fileSize, std::deque<Record>& records)
+int ReadDirectory(int fd, uint64_t fileSize, std::deque<Record>& records, Names& names)
 {
     records.clear();
+    names.clear();
     if (fileSize < 22)
         return ARC_ERR_NOT_ARCHIVE;
     // The end record stands in the last 64 KiB + 22 bytes (its comment is at most 65535 bytes).
@@ -150,6 +153,9 @@ int ReadDirectory(int fd, uint64_t fileSize, std::deque<Record>& records)
         }
         return cd.data() + (pos - cdAt);
     };
+    // The names take less than the directory, which lies inside the file: never more than the file holds, and
+    // pages never written cost nothing.
+    names.reserve(size_t(cdSize));
     uint64_t pos = 0;
     while (pos + 46 <= cdSize) {
         const uint8_t* p = window(pos, 46);
@@ -175,8 +181,8 @@ int ReadDirectory(int fd, uint64_t fileSize, std::deque<Record>& records)
         const size_t nameLen = arc::Le16(p + 28), extraLen = arc::Le16(p + 30), commentLen = arc::Le16(p + 32);
         r.externalAttributes = arc::Le32(p + 38);
         r.localOffset = arc::Le32(p + 42);
-        r.rawName.assign(reinterpret_cast<const char*>(p + 46), nameLen);
-        ReadExtra(p + 46 + nameLen, extraLen, r, r.size == 0xFFFFFFFF, r.packedSize == 0xFFFFFFFF,
+        r.rawName = names.add(std::string_view(reinterpret_cast<const char*>(p + 46), nameLen));
+        ReadExtra(p + 46 + nameLen, extraLen, r, names, r.size == 0xFFFFFFFF, r.packedSize == 0xFFFFFFFF,
                   r.localOffset == 0xFFFFFFFF);
         r.localOffset += shift;
         if (r.localOffset >= cdStart)
@@ -211,7 +217,7 @@ int64_t LocalUnixTime(int fd, const Record& r)
     return found;
 }
 
-bool LocalUnicodePath(int fd, Record& r)
+bool LocalUnicodePath(int fd, Record& r, Names& names)
 {
     std::vector<uint8_t> extra;
     bool field = false;
@@ -219,7 +225,7 @@ bool LocalUnicodePath(int fd, Record& r)
         ForEachField(extra.data(), extra.size(), [&](uint16_t id, const uint8_t* d, size_t sz) {
             if (id == 0x7075) {
                 field = true;
-                r.unicodeName = UnicodePath(d, sz, r.rawName);
+                r.unicodeName = UnicodePath(d, sz, r.rawName, names);
             }
         });
     return field;

@@ -64,7 +64,7 @@ public:
         if (const int r = arc::OpenArchiveFile(path, fd_, size))
             return r;
         base_ = 0;
-        const int r = zipdir::ReadDirectory(fd_, size, records_);
+        const int r = zipdir::ReadDirectory(fd_, size, records_, names_);
         return r == ARC_ERR_BROKEN_HEADER ? ARC_ERR_NOT_ARCHIVE : r;
     }
 
@@ -84,15 +84,15 @@ public:
             r.unixTime = zipdir::LocalUnixTime(fd_, r);
         // A name in a code page may have its UTF-8 form only in the local header. One writer made the archive:
         // when the first such name has no field there, the others have none either.
-        if (!r.unicodeField && !r.utf8Flag && localUnicode_ != Local::None && HasHighByte(r.rawName)) {
-            const bool field = zipdir::LocalUnicodePath(fd_, r);
+        if (!r.unicodeField && !r.utf8Flag && localUnicode_ != Local::None && HasHighByte(names_.view(r.rawName))) {
+            const bool field = zipdir::LocalUnicodePath(fd_, r, names_);
             if (localUnicode_ == Local::Unknown)
                 localUnicode_ = field ? Local::Kept : Local::None;
         }
-        if (!r.unicodeName.empty())
-            e.path = arc::DecodeName(r.unicodeName, true);
+        if (r.unicodeName.size != 0)
+            e.path = arc::DecodeName(names_.view(r.unicodeName), true);
         else
-            e.path = arc::DecodeName(r.rawName, r.utf8Flag);
+            e.path = arc::DecodeName(names_.view(r.rawName), r.utf8Flag);
         // Windows tools write "\" between folders; after decoding no Shift-JIS trail byte can be mistaken for one.
         for (char& c : e.path)
             if (c == '\\')
@@ -311,7 +311,7 @@ private:
         return z->passwords_->ask(z->asking_, z->answer_) ? z->answer_.c_str() : nullptr;
     }
 
-    static bool HasHighByte(const std::string& s)
+    static bool HasHighByte(std::string_view s)
     {
         return std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) >= 0x80; });
     }
@@ -325,6 +325,7 @@ private:
     std::string path_;
     int fd_ = -1;
     std::deque<zipdir::Record> records_;   // from record base_ on
+    zipdir::Names names_;                  // of all the records
     size_t base_ = 0;
     size_t index_ = 0;                     // of the current record, counted from the first
     bool started_ = false;
