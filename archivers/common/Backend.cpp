@@ -386,6 +386,8 @@ int Job::extract()
         std::vector<std::pair<std::vector<std::string>, int64_t>>& times;
         ~FolderTimes()
         {
+            // Folders made for entries that failed go first: removing one would change its parent's time.
+            writer.removeEmptyFolders();
             for (auto it = times.rbegin(); it != times.rend(); ++it)
                 writer.setFolderTime(it->first, it->second);
         }

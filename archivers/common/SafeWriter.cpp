@@ -53,7 +53,34 @@ bool SplitEntryPath(std::string_view path, bool backslash, std::vector<std::stri
     return true;
 }
 
-SafeWriter::~SafeWriter() { CloseKeepErrno(rootFd_); }
+SafeWriter::~SafeWriter()
+{
+    removeEmptyFolders();
+    CloseKeepErrno(rootFd_);
+}
+
+void SafeWriter::removeEmptyFolders()
+{
+    std::sort(made_.begin(), made_.end(),
+              [](const std::vector<std::string>& a, const std::vector<std::string>& b) { return a.size() > b.size(); });
+    for (const std::vector<std::string>& parts : made_) {
+        if (entries_.count(parts))
+            continue;
+        int fd = -1;
+        // Reached as every other path, from the root without following links; a folder that is not empty (or
+        // was replaced by anything but an empty folder) is not removed.
+        if (openFolder(parts, parts.size() - 1, false, fd) == ARC_OK)
+            ::unlinkat(fd, parts.back().c_str(), AT_REMOVEDIR);
+        CloseKeepErrno(fd);
+    }
+    made_.clear();
+    if (rootFd_ >= 0 && !rootMade_.empty()) {
+        for (auto it = rootMade_.rbegin(); it != rootMade_.rend(); ++it)
+            if (::rmdir(it->c_str()) != 0)
+                break;   // not empty: neither it nor its parents go
+        rootMade_.clear();
+    }
+}
 
 int SafeWriter::open(const std::string& outDir, const WritePolicy& policy)
 {
@@ -65,12 +92,17 @@ int SafeWriter::open(const std::string& outDir, const WritePolicy& policy)
     rootPath_ = outDir.empty() ? std::string("./") : outDir;
     if (rootPath_.back() != '/')
         rootPath_ += '/';
+    made_.clear();
+    entries_.clear();
+    rootMade_.clear();
     // The output folder itself is the caller's choice and may be reached through links; below it nothing is.
     for (size_t pos = 1; pos < rootPath_.size(); ++pos) {
         if (rootPath_[pos] != '/')
             continue;
         const std::string prefix = rootPath_.substr(0, pos);
-        if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+        if (::mkdir(prefix.c_str(), 0777) == 0)
+            rootMade_.push_back(prefix);
+        else if (errno != EEXIST)
             return ARC_ERR_MAKE_DIRECTORY;
     }
     rootFd_ = ::open(rootPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -86,7 +118,9 @@ int SafeWriter::openFolder(const std::vector<std::string>& parts, size_t count, 
         const char* name = parts[i].c_str();
         int next = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && create) {
-            if (::mkdirat(fd, name, 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(fd, name, 0777) == 0) {
+                made_.emplace_back(parts.begin(), parts.begin() + std::ptrdiff_t(i) + 1);
+            } else if (errno != EEXIST) {
                 CloseKeepErrno(fd);
                 fd = -1;
                 return ARC_ERR_MAKE_DIRECTORY;
@@ -248,6 +282,7 @@ int SafeWriter::commit(File& file, const WriteFacts& facts)
 
 int SafeWriter::makeDirectory(const std::vector<std::string>& parts)
 {
+    entries_.insert(parts);
     int fd = -1;
     const int r = openFolder(parts, parts.size(), true, fd);
     CloseKeepErrno(fd);

@@ -60,7 +60,7 @@ bool SplitEntryPath(std::string_view path, bool backslash, std::vector<std::stri
 class SafeWriter {
 public:
     SafeWriter() = default;
-    ~SafeWriter();
+    ~SafeWriter();   // removes the folders left empty (removeEmptyFolders)
     SafeWriter(const SafeWriter&) = delete;
     SafeWriter& operator=(const SafeWriter&) = delete;
 
@@ -104,6 +104,10 @@ public:
                      Skip& skip);
 
     const std::string& root() const { return rootPath_; }
+    // Removes the folders this writer made for entries that then were not written (a cancelled password, a
+    // damaged entry) and that are still empty, deepest first; folder entries, and folders that were there
+    // before, stay. Called before the folders' time stamps are set; the destructor calls it too.
+    void removeEmptyFolders();
 
 private:
     int openFolder(const std::vector<std::string>& parts, size_t count, bool create, int& fd);
@@ -119,6 +123,9 @@ private:
     mode_t umask_ = 022;
     timespec runStart_{};
     std::set<std::pair<dev_t, ino_t>> tidied_; // folders cleared of stale work files in this run
+    std::vector<std::vector<std::string>> made_; // folders this writer made, as parts below the root
+    std::set<std::vector<std::string>> entries_; // folders that are entries of their own: kept even when empty
+    std::vector<std::string> rootMade_;          // the output folder and parents that open() made, outermost first
 };
 
 // Maps errno of a failed write onto ARC_ERR_DISK_FULL or ARC_ERR_WRITE.

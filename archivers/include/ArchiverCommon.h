@@ -104,7 +104,8 @@ typedef int (*ArcSetPasswordProcExFn)(intptr_t hwnd, ArchiverPasswordProc prompt
 typedef int (*TarGetArchiveTypeFn)(const char* path);
 enum {
     TAR_TYPE_NONE = 0, TAR_TYPE_TAR = 1, TAR_TYPE_TAR_GZ = 2, TAR_TYPE_GZ = 3, TAR_TYPE_TAR_Z = 4,
-    TAR_TYPE_TAR_BZ2 = 5, TAR_TYPE_BZ2 = 6, TAR_TYPE_TAR_XZ = 7, TAR_TYPE_XZ = 8, TAR_TYPE_TAR_ZST = 9
+    TAR_TYPE_TAR_BZ2 = 5, TAR_TYPE_BZ2 = 6, TAR_TYPE_TAR_XZ = 7, TAR_TYPE_XZ = 8, TAR_TYPE_TAR_ZST = 9,
+    TAR_TYPE_TAR_LZ4 = 10, TAR_TYPE_TAR_LZIP = 11
 };
 
 /* Ish32: Ish(hwnd, cmdLine), IshFileList(path, buf, len), IshGetVersion(), and IshSetOwnerWindowEx and

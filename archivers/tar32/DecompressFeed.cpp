@@ -26,6 +26,8 @@ bool DecompressFeed::open()
     archive_read_support_filter_xz(raw_);
     archive_read_support_filter_zstd(raw_);
     archive_read_support_filter_compress(raw_);
+    archive_read_support_filter_lz4(raw_);
+    archive_read_support_filter_lzip(raw_);
     archive_entry* ae = nullptr;
     if (archive_read_open_fd(raw_, fd_, kReadBlock) != ARCHIVE_OK || archive_read_next_header(raw_, &ae) < ARCHIVE_WARN)
         return false;

@@ -1,4 +1,4 @@
-// A bzip2, xz, zstd or compress stream decompressed by a libarchive handle of its own (raw format), so that the
+// A bzip2, xz, zstd, lz4, lzip or compress stream decompressed by a libarchive handle of its own (raw format), so that the
 // stream is read to its end after the tar reader has stopped: libarchive checks the stream's closing checksum,
 // index and footer only there.
 #pragma once

@@ -17,7 +17,8 @@ const arc::CommandRule kCommands[] = {
 
 void NoEffect(Request&, std::string_view) {}
 
-// The level of -z and -B travels in Request::value as "<kind><level>": "z9", "G", "B".
+// The compression travels in Request::value as "<kind><level>": "z9", "B", "J9" (xz), "G" (compress), "S" (zstd),
+// "4" (lz4), "L" (lzip).
 void Compression(Request& r, char kind, std::string_view level)
 {
     if (level.size() > 1 || (level.size() == 1 && (level[0] < '0' || level[0] > '9'))) {
@@ -32,6 +33,10 @@ const arc::SwitchRule kSwitches[] = {
     {"-z", true, [](Request& r, std::string_view v) { Compression(r, 'z', v); }},
     {"-B", true, [](Request& r, std::string_view v) { Compression(r, 'B', v); }},
     {"-G", false, [](Request& r, std::string_view) { r.value = "G"; }},
+    {"-J", true, [](Request& r, std::string_view v) { Compression(r, 'J', v); }},
+    {"--zstd", false, [](Request& r, std::string_view) { r.value = "S"; }},
+    {"--lz4", false, [](Request& r, std::string_view) { r.value = "4"; }},
+    {"--lzip", false, [](Request& r, std::string_view) { r.value = "L"; }},
     // -f names the archive, which here always follows; -i asked for no dialog; "n" of "tnf" for no recursion.
     {"-f", false, NoEffect},
     {"-i", false, NoEffect},
@@ -52,6 +57,10 @@ int Create(arc::Job& job)
         case 'z': c.compression = tar::Compression::Gzip; break;
         case 'B': c.compression = tar::Compression::Bzip2; break;
         case 'G': c.compression = tar::Compression::Compress; break;
+        case 'J': c.compression = tar::Compression::Xz; break;
+        case 'S': c.compression = tar::Compression::Zstd; break;
+        case '4': c.compression = tar::Compression::Lz4; break;
+        case 'L': c.compression = tar::Compression::Lzip; break;
         }
         if (req.value.size() == 2)
             c.level = req.value[1] - '0';

@@ -158,6 +158,7 @@ int CreateArchive(const CreateRequest& req, arc::Job& job)
     archive_write_set_format_gnutar(a);
     char level[16];
     std::snprintf(level, sizeof level, "%d", req.level);
+    int filtered = ARCHIVE_OK;   // a compression this libarchive cannot write in itself (no outside program)
     switch (req.compression) {
     case Compression::None: break;
     case Compression::Gzip:
@@ -171,6 +172,20 @@ int CreateArchive(const CreateRequest& req, arc::Job& job)
             archive_write_set_filter_option(a, "bzip2", "compression-level", level);
         break;
     case Compression::Compress: archive_write_add_filter_compress(a); break;
+    case Compression::Xz:
+        filtered = archive_write_add_filter_xz(a);
+        if (filtered == ARCHIVE_OK && req.level > 0)
+            archive_write_set_filter_option(a, "xz", "compression-level", level);
+        break;
+    case Compression::Zstd: filtered = archive_write_add_filter_zstd(a); break;
+    case Compression::Lz4: filtered = archive_write_add_filter_lz4(a); break;
+    case Compression::Lzip: filtered = archive_write_add_filter_lzip(a); break;
+    }
+    if (filtered < ARCHIVE_WARN) {
+        archive_write_free(a);
+        close(baseFd);
+        job.reportLine("エラー", req.archive, ARC_ERR_UNSUPPORTED_METHOD);
+        return ARC_ERR_UNSUPPORTED_METHOD;   // the work file goes with `out`; the old archive stays
     }
     // Plain tar ends at a 10240-byte record like the tar tool's; compressed forms need no padding.
     if (req.compression != Compression::None)

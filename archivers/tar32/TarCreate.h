@@ -6,7 +6,7 @@
 
 namespace tar {
 
-enum class Compression { None, Gzip, Compress, Bzip2 };
+enum class Compression { None, Gzip, Compress, Bzip2, Xz, Zstd, Lz4, Lzip };
 
 struct CreateRequest {
     std::string archive;

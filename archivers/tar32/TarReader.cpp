@@ -34,6 +34,8 @@ int TypeOf(int format, int filter)
         case ARCHIVE_FILTER_BZIP2: return TAR_TYPE_TAR_BZ2;
         case ARCHIVE_FILTER_XZ: return TAR_TYPE_TAR_XZ;
         case ARCHIVE_FILTER_ZSTD: return TAR_TYPE_TAR_ZST;
+        case ARCHIVE_FILTER_LZ4: return TAR_TYPE_TAR_LZ4;
+        case ARCHIVE_FILTER_LZIP: return TAR_TYPE_TAR_LZIP;
         }
     } else if ((format & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW) {
         // Without a compression layer "raw" would take any file at all.

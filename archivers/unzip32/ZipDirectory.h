@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace zipdir {
 
@@ -29,8 +29,9 @@ struct Record {
 };
 
 // 0, or ARC_ERR_NOT_ARCHIVE when no end record is found, ARC_ERR_BROKEN_HEADER when the directory is damaged,
-// ARC_ERR_READ. The records come in the order of their local headers (the order of the data in the file).
-int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records);
+// ARC_ERR_READ. The records come in the order of their local headers (the order of the data in the file). A deque,
+// so that a reader can let go of the records it has handed over.
+int ReadDirectory(int fd, uint64_t fileSize, std::deque<Record>& records);
 
 // The Unix time of the record's local header fields, for writers that keep it only there; 0 when none.
 int64_t LocalUnixTime(int fd, const Record& r);

@@ -1,5 +1,7 @@
 #include "forms/DirList.h"
 
+#include "forms/FolderNames.h"
+
 #include "forms/FormsError.h"
 #include "platform/FolderSlash.h"
 
@@ -79,6 +81,20 @@ void DirList::SetPath(const QString& folder)
         emit Change();
 }
 
+void DirList::SetPathKeepingPlace(const QString& folder)
+{
+    const int before = currentRow() >= 0 ? visualItemRect(item(currentRow())).top() : 0;
+    SetPath(folder);
+    QListWidgetItem* current = item(currentRow());
+    if (!current)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int rowHeight = std::max(1, visualItemRect(current).height());
+    const int shift = visualItemRect(current).top() - before;   // pixels to scroll down by
+    bar->setValue(bar->value() + (verticalScrollMode() == ScrollPerItem ? shift / rowHeight : shift));
+    scrollToItem(current, EnsureVisible);
+}
+
 void DirList::Refresh()
 {
     // The poll of the current folder calls this on every change of its files; only a change of the subfolders
@@ -97,9 +113,10 @@ void DirList::Refresh()
 QStringList DirList::ReadSubfolders() const
 {
     QStringList found;
-    const QDir dir(path_);
-    for (const QFileInfo& e : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
-        found.append(e.absoluteFilePath());
+    ReadFolderNames(path_, nullptr, &found);
+    const QString prefix = path_.endsWith(u'/') ? path_ : path_ + u'/';
+    for (QString& name : found)
+        name.prepend(prefix);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);

@@ -32,6 +32,11 @@ void frmMain::DeleteArchiveEntries(const QString& spec)
         case ArcTypeBga: cmd.DeleteFileBga32(); break;
         case ArcTypeCab:
         case ArcTypeTar:
+            // Said before the question, never after it: the archive could not be packed again as it is.
+            if (ClassMdl::CurrentFileType == ArcTypeTar && ClsArcCmd::TarRepackHead(Label1->text()).isEmpty()) {
+                FuncMdl::ShowMessage(QStringLiteral("この圧縮形式の書庫には書き込めないため、削除できません。"), 64, kTitle);
+                return;
+            }
             if (FuncMdl::ShowMessage(QStringLiteral("書庫の仕様上、再圧縮を行うことになりますがよろしいですか？"), 324,
                                      kTitle)
                 == 7)

@@ -101,18 +101,14 @@ private slots:
         QCOMPARE(FileTree(root.filePath("elsewhere")), QStringList());
     }
 
+    // A malformed file header: refused as a broken header before any entry, and nothing is written.
     void corruptHeader()
     {
-        uint32_t result = 0;
-        const intptr_t h = api_.openArchive(AceFixture("out_of_bounds.ace"), ACE_OPEN_EXTRACT, &result);
-        if (h) {
-            AceEntryHeader hdr;
-            while (api_.readHeader(h, &hdr) == ACE_OK)
-                api_.processFile(h, ACE_TEST, "");
-            api_.close(h);
-        } else {
-            QVERIFY(result != 0);
-        }
+        QTemporaryDir root;
+        const AceApi::Walk w = api_.walk(AceFixture("out_of_bounds.ace"), ACE_EXTRACT, QFile::encodeName(root.path()));
+        QVERIFY(w.headers.isEmpty());
+        QCOMPARE(w.lastRead, int(ARC_ERR_BROKEN_HEADER));
+        QCOMPARE(FileTree(root.path()), QStringList());
     }
 
     // A 64 MiB member, stopped at the data callback's second call: 0x8020 within a few MB, nothing kept; a solid

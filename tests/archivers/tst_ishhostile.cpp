@@ -157,7 +157,8 @@ private slots:
         QVERIFY(killOwner(hwnd));
     }
 
-    // Cut and damaged copies of a sample: a file is written whole and right, or not at all.
+    // Cut and damaged copies of a sample: a file is written whole and right, or not at all, and the answer says
+    // whether every file the text holds was written.
     void cutAndDamaged()
     {
         QMap<QString, QByteArray> expected;  // name -> SHA-256
@@ -167,27 +168,38 @@ private slots:
                     expected[e.name] = e.sha256;
         QVERIFY(!expected.isEmpty());
         QTemporaryDir dir;
-        const auto run = [&](const QByteArray& bytes, const QString& what) {
+        const auto run = [&](const QByteArray& bytes, const QString& what, bool oneByteChanged) {
             const QString p = WriteFile(dir.filePath("x.ish"), bytes);
             QTemporaryDir out;
             const int r = api_.decode(p, out.path());
             const QMap<QString, QByteArray> written = FileContents(out.path());
             for (auto it = written.begin(); it != written.end(); ++it)
                 QVERIFY2(expected.value(it.key()) == Sha256Hex(it.value()), qPrintable(what + ": " + it.key()));
+            QVERIFY2(FileTree(out.path()) == written.keys(), qPrintable(what + ": something else was left"));
             int listed = -1;
             const QString list = api_.list(p, &listed);
             QVERIFY2(listed == 0 || listed == int(ARC_ERR_NOT_ARCHIVE), qPrintable(what));
-            // Success means every file the text holds (as far as it goes) was written.
-            if (r == 0)
-                QVERIFY2(list.contains(QStringLiteral("ファイル数: %1\n").arg(written.size())), qPrintable(what));
+            // One changed byte spoils one line, which the block's check lines rebuild.
+            if (oneByteChanged) {
+                QVERIFY2(r == 0 && written.size() == expected.size(), qPrintable(what + QStringLiteral(": %1").arg(r, 0, 16)));
+                return;
+            }
+            if (r == int(ARC_ERR_NOT_ARCHIVE)) {
+                QVERIFY2(written.isEmpty() && listed == int(ARC_ERR_NOT_ARCHIVE), qPrintable(what));
+                return;
+            }
+            QVERIFY2(r == 0 || r == int(ARC_ERR_CHECKSUM), qPrintable(what + QStringLiteral(": %1").arg(r, 0, 16)));
+            // Success exactly when every file the text holds (as far as it goes) was written.
+            QVERIFY2((r == 0) == list.contains(QStringLiteral("ファイル数: %1\n").arg(written.size())), qPrintable(what));
         };
         const QByteArray text = ReadFile(LegacyDir("ish") + "sample_sjis.ish");
         for (int n = 0; n < text.size(); n += 331)
-            run(text.left(n), QStringLiteral("cut at %1").arg(n));
+            run(text.left(n), QStringLiteral("cut at %1").arg(n), false);
+        run(text, QStringLiteral("whole"), true);
         for (int at = 0; at < text.size(); at += 257) {
             QByteArray b = text;
             b[at] = char(b[at] ^ 0x21);
-            run(b, QStringLiteral("byte %1 changed").arg(at));
+            run(b, QStringLiteral("byte %1 changed").arg(at), true);
         }
     }
 };

@@ -27,6 +27,13 @@ QMap<QString, QByteArray> SecretFiles()
 {
     return {{"docs/a.txt", "hello from a stored entry\n"}, {"big.txt", BigText()}, {"plain.txt", "not encrypted\n"}};
 }
+int g_decoded = 0;   // calls of the data callback
+int CountDecoded(unsigned char*, int32_t)
+{
+    ++g_decoded;
+    return 1;
+}
+
 QMap<QString, QByteArray> PlainFiles()
 {
     return {{"docs/readme.txt", "read me\n"}, {"hello.txt", "hello from a stored entry\n"}, {"empty.txt", ""},
@@ -232,6 +239,38 @@ private slots:
         QCOMPARE(extractAll(fixture, withPassword ? "wrong" : nullptr, out.path()), results);
         QCOMPARE(Files(out.path()).keys(), written);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), written);  // no temporary files either
+    }
+
+    // RAR 5 stores a check value of the password: a wrong one is refused before any data is decoded (without the
+    // check it would fail only later, by the checksum of data decoded with the wrong key).
+    void wrongPasswordDecodesNothing_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("extract") << int(RAR_EXTRACT);
+        QTest::newRow("test") << int(RAR_TEST);
+    }
+    void wrongPasswordDecodesNothing()
+    {
+        QFETCH(int, operation);
+        QTemporaryDir out;
+        const intptr_t h = api_.openArchive(RarFixture("secret5.rar"), RAR_OPEN_EXTRACT);
+        QVERIFY(h);
+        api_.setPassword(h, "wrong");
+        api_.setDataProc(h, CountDecoded);
+        RarEntryHeader hdr;
+        int refused = 0;
+        while (api_.readHeader(h, &hdr) == 0) {
+            g_decoded = 0;
+            const int rc = api_.processFile(h, operation, "", QFile::encodeName(out.path()) + "/" + hdr.EntryName);
+            const QByteArray name(hdr.EntryName);
+            if (name != "docs/a.txt" && name != "big.txt")
+                continue;   // the folder and the entry that is not encrypted
+            QCOMPARE(rc, int(RAR_BAD_PASSWORD));
+            QVERIFY2(g_decoded == 0, hdr.EntryName);
+            ++refused;
+        }
+        api_.close(h);
+        QCOMPARE(refused, 2);
     }
 
     void headersOpenOnceThePasswordIsSet()

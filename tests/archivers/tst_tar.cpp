@@ -321,6 +321,10 @@ private slots:
         QTest::newRow("gzip") << "-c -z9 " << 2;
         QTest::newRow("compress") << "-c -G " << 4;
         QTest::newRow("bzip2") << "-c -B9 " << 5;
+        QTest::newRow("xz") << "-c -J9 " << 7;
+        QTest::newRow("zstd") << "-c --zstd " << 9;
+        QTest::newRow("lz4") << "-c --lz4 " << 10;
+        QTest::newRow("lzip") << "-c --lzip " << 11;
         QTest::newRow("bundled") << "-cz9f " << 2;
     }
     void createRoundTrip()

@@ -37,6 +37,7 @@ struct Member {
     uint32_t dosAttributes = 0;
     QByteArray centralExtra, localExtra;
     uint64_t zip64Size = 0;      // a ZIP64 size in the central record instead of the 32-bit one
+    QByteArray packed;           // packed bytes made by the test (with method), instead of data stored or deflated
     QByteArray password;         // traditional encryption with this password
     QByteArray alsoPasses;       // a wrong password made to pass the check byte too
 };
@@ -118,6 +119,39 @@ QByteArray Deflated(const QByteArray& data)
     return z.mid(6, z.size() - 10);
 }
 
+// A Deflate64 stream of one fixed-code block: the literal 'a', then length code 285 (16 extra bits: length - 3) at
+// distance 1, then the block's end; it inflates to 1 + length "a". No encoder we have emits code 285.
+QByteArray Deflate64Run(uint32_t length)
+{
+    QByteArray out;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](uint32_t value, int n) {   // deflate's order: least significant bit first
+        for (int i = 0; i < n; ++i) {
+            bits |= ((value >> i) & 1u) << count;
+            if (++count == 8) {
+                out += char(bits);
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    const auto code = [&](uint32_t value, int n) {  // Huffman codes go most significant bit first
+        for (int i = n - 1; i >= 0; --i)
+            put((value >> i) & 1u, 1);
+    };
+    put(1, 1);                   // the last block
+    put(1, 2);                   // fixed codes
+    code(0x30 + 'a', 8);         // literal 'a'
+    code(0xC0 + (285 - 280), 8); // length code 285
+    put(length - 3, 16);
+    code(0, 5);                  // distance code 0: distance 1
+    code(0, 7);                  // 256: end of block
+    if (count > 0)
+        out += char(bits);
+    return out;
+}
+
 QByteArray ExtraField(uint16_t id, const QByteArray& body)
 {
     QByteArray b;
@@ -140,7 +174,7 @@ QByteArray Zip(const QList<Member>& members)
         const uint32_t offset = uint32_t(out.size());
         const uint32_t crc = Crc32(m.data) ^ (m.badCrc ? 1u : 0u);
         const uint32_t size = m.claimedSize == 0xFFFFFFFF ? uint32_t(m.data.size()) : m.claimedSize;
-        const QByteArray plainPacked = m.deflate ? Deflated(m.data) : m.data;
+        const QByteArray plainPacked = !m.packed.isEmpty() ? m.packed : m.deflate ? Deflated(m.data) : m.data;
         const QByteArray packed = m.password.isEmpty() ? plainPacked : ZipCryptoEncrypted(m, crc, plainPacked);
         const uint16_t method = m.method != 0xFFFF ? m.method : m.deflate ? 8 : 0;
         const auto common = [&](const QByteArray& name, uint32_t usize, const QByteArray& extra) {
@@ -343,6 +377,38 @@ private slots:
         QVERIFY(enc[0].FlagWord & ARC_FLAG_ENCRYPTED);
     }
 
+    // A directory of some 1.5 MB is read a window at a time, records crossing the windows' edges; Unicode path
+    // fields still name their entries, and the records a walk has handed over are let go without the data of
+    // the entries after them getting lost.
+    void longDirectory()
+    {
+        QList<Member> members;
+        QStringList expected;
+        for (int i = 0; i < 9000; ++i) {
+            Member m;
+            m.name = QStringLiteral("d%1/%2%3.txt").arg(i / 100).arg(QString(100, u'x')).arg(i).toUtf8();
+            m.data = QByteArray::number(i);
+            QString shown = QString::fromUtf8(m.name);
+            if (i % 1000 == 999) {
+                const QByteArray unicode = QStringLiteral("ユニコード/%1.txt").arg(i).toUtf8();
+                m.centralExtra = ExtraField(0x7075, QByteArray(1, '\x01') + Le32Bytes(Crc32(m.name)) + unicode);
+                shown = QString::fromUtf8(unicode);
+            }
+            members << m;
+            expected << shown;
+        }
+        const QString a = writeArchive(Zip(members));
+        QVERIFY(QFileInfo(a).size() > 2 * 1024 * 1024);
+        const auto walk = api.walk(a);
+        QStringList names;
+        for (const auto& i : walk)
+            names << QString::fromUtf8(i.EntryPath);
+        QCOMPARE(names, expected);
+        QCOMPARE(walk.last().EntryCrc, Crc32("8999"));
+        QString report;
+        QVERIFY2(api.run("-t " + Q(a), &report) == 0, qPrintable(report.right(400)));
+    }
+
     void encryptedEntry()
     {
         const QString out = freshDir();
@@ -388,7 +454,7 @@ private slots:
             QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(kDir + "src/hello.txt"));
             QCOMPARE(ReadFile(out + "sub/numbers.txt"), ReadFile(kDir + "src/sub/numbers.txt"));
         } else {
-            QVERIFY(Tree(out).isEmpty() || Tree(out).keys() == QStringList{"sub/"});
+            QVERIFY2(Tree(out).isEmpty(), qPrintable(Tree(out).keys().join(' ')));   // no folder made for nothing
             QVERIFY(report.contains("sub/numbers.txt"));
         }
         // The prompt goes with the owner window.
@@ -396,6 +462,22 @@ private slots:
         script = {{"secret"}, {}};
         QCOMPARE(api.run("-t " + Q(kDir + archive), nullptr, hwnd), int(ARC_ERR_PASSWORD));
         QVERIFY(script.entries.isEmpty());
+        gPrompts = nullptr;
+    }
+
+    // Folders that were there before a run in which their entries failed stay, empty as they were.
+    void failedEntriesKeepFoldersThatWereThere()
+    {
+        PromptScript script{{""}, {}};
+        gPrompts = &script;
+        const intptr_t hwnd = 23;
+        QVERIFY(api.setPasswordProc(hwnd, ScriptedPrompt));
+        const QString out = freshDir();
+        QVERIFY(QDir().mkpath(out + "sub"));
+        QVERIFY(QDir().mkpath(out + "other"));
+        QCOMPARE(api.run("-x " + Q(kDir + "zipcrypto.zip") + " " + Q(out), nullptr, hwnd), int(ARC_ERR_PASSWORD));
+        QCOMPARE(Tree(out).keys(), (QStringList{"other/", "sub/"}));
+        api.killOwner(hwnd);
         gPrompts = nullptr;
     }
 
@@ -418,22 +500,45 @@ private slots:
         gPrompts = nullptr;
     }
 
+    void aesTampered_data()
+    {
+        QTest::addColumn<int>("entry");        // which local header: 0 hello.txt, 1 sub/numbers.txt
+        QTest::addColumn<int>("at");           // offset of the changed byte behind salt and verifier
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("written");  // "" none
+        QTest::addColumn<QStringList>("asked");
+        // The inflater would stop this one anyway.
+        QTest::newRow("deflated entry") << 1 << 100 << "sub/numbers.txt" << "hello.txt"
+                                        << QStringList{"hello.txt", "sub/numbers.txt"};
+        // AE-2 stores no CRC: only the authentication code tells the stored bytes were changed.
+        // The prompt, asked again for it, gets no answer: the run stops there.
+        QTest::newRow("stored AE-2 entry") << 0 << 2 << "hello.txt" << ""
+                                           << QStringList{"hello.txt", "hello.txt"};
+    }
     void aesTampered()
     {
+        QFETCH(int, entry);
+        QFETCH(int, at);
+        QFETCH(QString, refused);
+        QFETCH(QString, written);
+        QFETCH(QStringList, asked);
         // A changed byte of ciphertext fails the authentication code: after a password that passed the verifier,
         // that is a wrong password, and the prompt is asked again. The other entry is still written.
         QByteArray bytes = ReadFile(kDir + "aes256.zip");
-        const int second = bytes.indexOf("PK\x03\x04", 4);  // numbers.txt's local header
-        QVERIFY(second > 0);
+        int header = 0;
+        for (int i = 0; i < entry; ++i)
+            header = bytes.indexOf("PK\x03\x04", header + 4);
+        QVERIFY(header >= 0 && bytes.mid(header, 4) == "PK\x03\x04");
         const auto le16 = [&](int i) { return int(uint8_t(bytes[i])) | int(uint8_t(bytes[i + 1])) << 8; };
-        const int data = second + 30 + le16(second + 26) + le16(second + 28) + 16 + 2;  // behind salt and verifier
-        bytes[data + 100] = char(bytes[data + 100] ^ 0x01);
+        const int data = header + 30 + le16(header + 26) + le16(header + 28) + 16 + 2;  // behind salt and verifier
+        bytes[data + at] = char(bytes[data + at] ^ 0x01);
         const QString out = freshDir();
-        QStringList asked;
-        QCOMPARE(ExtractWithPrompt(writeArchive(bytes), out, {"secret"}, asked), int(ARC_ERR_PASSWORD));
-        QCOMPARE(asked, (QStringList{"hello.txt", "sub/numbers.txt"}));
-        QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(kDir + "src/hello.txt"));
-        QVERIFY(!QFileInfo::exists(out + "sub/numbers.txt"));
+        QStringList prompts;
+        QCOMPARE(ExtractWithPrompt(writeArchive(bytes), out, {"secret"}, prompts), int(ARC_ERR_PASSWORD));
+        QCOMPARE(prompts, asked);
+        if (!written.isEmpty())
+            QCOMPARE(ReadFile(out + written), ReadFile(kDir + "src/" + written));
+        QVERIFY(!QFileInfo::exists(out + refused));
         QCOMPARE(Leftovers(out), QStringList());
     }
 
@@ -545,6 +650,27 @@ private slots:
         QCOMPARE(far.mid(40000, 40000), far.left(40000));
         QCOMPARE(far.mid(80000, 70000), QByteArray(70000, 'z'));
         QCOMPARE(far.mid(150000), far.left(1000));
+    }
+
+    // Length code 285 covers 3 to 65538: every length above 258 comes only from it.
+    void deflate64LongestLengths_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("259, just past deflate's longest") << 259;
+        QTest::newRow("4000") << 4000;
+        QTest::newRow("65538, all extra bits set") << 65538;
+    }
+    void deflate64LongestLengths()
+    {
+        QFETCH(int, length);
+        const QByteArray text(1 + length, 'a');
+        Member m{"run.txt", text};
+        m.method = 9;
+        m.packed = Deflate64Run(uint32_t(length));
+        const QString archive = writeArchive(Zip({m}));
+        const QString out = freshDir();
+        QCOMPARE(api.run("-x " + Q(archive) + " " + Q(out)), 0);
+        QVERIFY(ReadFile(out + "run.txt") == text);
     }
 
     void deflate64Damaged_data()

@@ -93,8 +93,15 @@ grep -qi '^\[Main\]' "$ini" || { echo "window state not saved at SIGTERM"; cat "
 
 # A SIGTERM while it is still starting (caught as soon as the program says so in /proc, before any window) is
 # carried out once the start-up is done: the program ends the normal way, and its window state is saved.
-catches_term() { local mask; mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null) || return 1
-                 [ -n "$mask" ] && (( (16#$mask >> 14) & 1 )); }
+# catches_term <pid>: the program itself (not the shell's child before it runs the program, which still has the
+# shell's handlers) catches SIGTERM.
+binary=$(readlink -f "$program")
+catches_term() {
+  local mask
+  [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$binary" ] || return 1
+  mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
+}
 for try in 1 2 3; do
   rm -f "$ini"
   "$program" >"$work/early.log" 2>&1 &
@@ -132,5 +139,11 @@ PY
 [ -d "$legacy" ] && have unarj32j.so && { legacy_same arj tree_sjis.arj "sub/inner/deep.txt"; legacy_same arj tree_sjis.arj "top.txt"; }
 [ -d "$legacy" ] && have bga32.so && { legacy_same bga sample.bza "random.bin"; legacy_same bga sample.bza "raw.dat"; }
 same "g.zip" "$work/g.zip"
-for lib in unlha32 unzip32 tar32 cab32 unrar lz32 unarj32j bga32; do have "$lib.so" || echo "note: $lib.so is not built; its file was not checked"; done
-exit "$fail"
+[ "$fail" -eq 0 ] || exit 1
+# A library that was not built leaves its file unchecked: the run then counts as skipped (77), never as passed.
+missing=()
+for lib in unlha32 unzip32 tar32 cab32 unrar lz32 unarj32j bga32; do have "$lib.so" || missing+=("$lib.so"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "skipped: not built, so their files were not checked: ${missing[*]}"
+  exit 77
+fi

@@ -7,5 +7,5 @@ if(BRSK_XVFB AND BRSK_XDOTOOL AND BRSK_OPENBOX)
   add_test(NAME dropmode_e2e COMMAND ${BRSK_TEST_RUNNER} ${CMAKE_CURRENT_LIST_DIR}/dropmode-e2e.sh
            $<TARGET_FILE:brosskandelar> ${BRSK_FIXTURES_DIR} ${BRSK_ARCHIVER_OUTPUT_DIR}
            ${BRSK_LEGACY_FIXTURES_DIR})
-  set_tests_properties(dropmode_e2e PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+  set_tests_properties(dropmode_e2e PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 endif()

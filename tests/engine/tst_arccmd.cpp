@@ -491,7 +491,7 @@ void TstArcCmd::repackIntoFreshFolder_data()
 {
     QTest::addColumn<bool>("tar");
     QTest::addColumn<int>("tarType");
-    QTest::addColumn<QString>("packHead");   // before the quoted archive
+    QTest::addColumn<QString>("packHead");   // before the quoted archive; "": nothing is run at all
     QTest::newRow("cab") << false << 0 << "Cab|-a -r -ml:21 ";
     QTest::newRow("tar") << true << 1 << "Tar|-c ";
     QTest::newRow("tar.gz") << true << 2 << "Tar|-c -z9 ";
@@ -499,7 +499,13 @@ void TstArcCmd::repackIntoFreshFolder_data()
     QTest::newRow("tar.Z") << true << 4 << "Tar|-c -G ";
     QTest::newRow("tar.bz2") << true << 5 << "Tar|-c -B9 ";
     QTest::newRow("bz2") << true << 6 << "Tar|-c -B9 ";
-    QTest::newRow("type 0: the line starts with the archive") << true << 0 << "Tar|";
+    QTest::newRow("tar.xz") << true << 7 << "Tar|-c -J9 ";
+    QTest::newRow("xz") << true << 8 << "Tar|-c -J9 ";
+    QTest::newRow("tar.zst") << true << 9 << "Tar|-c --zstd ";
+    QTest::newRow("tar.lz4") << true << 10 << "Tar|-c --lz4 ";
+    QTest::newRow("tar.lz") << true << 11 << "Tar|-c --lzip ";
+    // A compression that cannot be written: not even unpacked (before, a command without its letter was run).
+    QTest::newRow("type 0") << true << 0 << "";
 }
 
 void TstArcCmd::repackIntoFreshFolder()
@@ -519,6 +525,11 @@ void TstArcCmd::repackIntoFreshFolder()
     else
         cmd.DeleteFileCab();
     const QStringList lines = fake.logLines();
+    if (packHead.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(cmd.GetErrorNumber(), 0x8009);
+        return;
+    }
     QCOMPARE(lines.size(), 2);
     const QString work = ClassMdl::GetTempFolder(true, true);
     const QString extract = lines[0].section(' ', 2);

@@ -45,6 +45,7 @@ private slots:
     void testAsksForPasswords_data();
     void testAsksForPasswords();
     void aceTestWithoutPassword();
+    void cancelledPasswordLeavesNoFolder();
     void cutRarIsNoSuccess();
     void entryCount();
     void joinOwnerBySetting_data();
@@ -241,6 +242,29 @@ void TstOperations::aceTestWithoutPassword()
     QVERIFY(ClassMdl::GetLastTestError() != 0);
     QVERIFY2(block.contains("0\t:ErrorFiles"), qPrintable(block));   // no damage counted
     QVERIFY2(block.contains(QStringLiteral("1\t:パスワードがないため検査していません")), qPrintable(block));
+}
+
+// A run whose entries all failed (the password prompt cancelled) takes away the folders it made for them, the
+// folder per archive and its new parent too; a folder that was there before stays.
+void TstOperations::cancelledPasswordLeavesNoFolder()
+{
+    qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+    MainMdl::SetInputDialogHook([](const QString&, const QString&, bool, const QString&) -> std::optional<QString> {
+        return std::nullopt;
+    });
+    CallBackProcMdl::SetCallbackFileType(ArcTypeZip);   // as the drivers set it before a run
+    const QString archive = QStringLiteral(BRSK_FIXTURES_DIR "/zip/zipcrypto.zip");
+    const QString fresh = dir_.path() + "/made-by-run/";
+    int32_t error = 0;
+    ClassMdl::ExtractWholeArchive(archive, 4, fresh + "zipcrypto/", ArcTypeZip, &error);
+    QCOMPARE(error, 0x800A);
+    QVERIFY(!QFileInfo::exists(fresh));
+    const QString there = dir_.path() + "/there-before/";
+    QVERIFY(QDir().mkpath(there + "sub"));
+    ClassMdl::ExtractWholeArchive(archive, 4, there, ArcTypeZip, &error);
+    QCOMPARE(error, 0x800A);
+    QVERIFY(QFileInfo(there + "sub").isDir());
+    QCOMPARE(QDir(there).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"sub"});
 }
 
 void TstOperations::extractWhole_data()

@@ -46,6 +46,7 @@ private slots:
     void folderListNumbering();
     void folderListRefusesMissingFolder();
     void goUpHighlightsFolderLeftAndScrolls();
+    void enterKeepsTheFolderInPlace();
     void goUpAtRootChangesNothing();
     void enterSubfolder();
     void setPathDrvObVanishedFolder();
@@ -54,6 +55,7 @@ private slots:
     void folderListRefreshKeepsPlace();
     void pathLabelElidesInTheMiddle();
     void fileListPatternAndSelectionEvents();
+    void fileListKindsAndHeldFills();
     void selectedFilePaths();
     void listRemoveCurrent_data();
     void listRemoveCurrent();
@@ -118,6 +120,35 @@ void TestControls::goUpHighlightsFolderLeftAndScrolls()
     const int row = dir.currentRow();
     QVERIFY(row >= 4);
     QCOMPARE(dir.indexAt(QPoint(5, 2)).row(), row - 3);
+}
+
+// Entering a folder from a list scrolled half-way keeps that folder's row under the pointer: a subfolder (whose
+// row moves up to follow its parent) stays where it was clicked. (Where the list has too few rows to scroll by, the
+// row moves as little as it can.)
+void TestControls::enterKeepsTheFolderInPlace()
+{
+    QTemporaryDir tmp;
+    QStringList folders;
+    for (const char* name : {"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9"})
+        for (const char* sub : {"", "/x1", "/x2", "/x3", "/x4", "/x5", "/x6", "/x7"})
+            folders << QString(name) + sub;
+    const QString base = tmp.path() + "/d1/d2/d3/d4";   // ancestors enough to fill the view above
+    MakeFolders(base, folders);
+    DirList dir;
+    dir.resize(200, 130);
+    dir.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dir));
+    for (int index : {5, 8, 0}) {
+        dir.SetPath(base);
+        const int row = index + int(dir.currentRow()) + 1;
+        dir.scrollToItem(dir.item(row - 2), QAbstractItemView::PositionAtTop);   // two rows above it in view
+        dir.SetListIndex(index);
+        const QString picked = dir.List(index);
+        const int y = dir.visualItemRect(dir.item(row)).top();
+        FuncMdl::DirListGoUpOrEnter(dir);
+        QCOMPARE(dir.Path(), picked);
+        QCOMPARE(dir.visualItemRect(dir.item(dir.currentRow())).top(), y);
+    }
 }
 
 void TestControls::goUpAtRootChangesNothing()
@@ -209,6 +240,34 @@ void TestControls::fileListPatternAndSelectionEvents()
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(FuncMdl::LbGetSelCount(&files), 1);
     QCOMPARE(files.ListIndex(), 1);
+}
+
+// What counts as a file: links to files and broken links do, links to folders do not. While held, moves and
+// refreshes wait for the release, which shows the last folder asked for.
+void TestControls::fileListKindsAndHeldFills()
+{
+    QTemporaryDir tmp;
+    MakeFiles(tmp.path(), {"b.txt", "C.txt", "a.txt"});
+    MakeFolders(tmp.path(), {"sub"});
+    MakeFiles(tmp.path() + "/sub", {"inner.txt"});
+    QVERIFY(QFile::link("b.txt", tmp.path() + "/to-file"));
+    QVERIFY(QFile::link("gone", tmp.path() + "/broken"));
+    QVERIFY(QFile::link("sub", tmp.path() + "/to-folder"));
+    FileList files;
+    files.SetPath(tmp.path());
+    QStringList rows;
+    for (int i = 0; i < files.ListCount(); ++i)
+        rows << files.List(i);
+    QCOMPARE(rows, (QStringList{"a.txt", "b.txt", "broken", "C.txt", "to-file"}));
+
+    files.HoldFills();
+    files.SetPath(tmp.path() + "/sub");
+    files.Refresh();
+    QCOMPARE(files.Path(), tmp.path() + "/sub");
+    QCOMPARE(files.ListCount(), 5);   // not read yet
+    files.ReleaseFills();
+    QCOMPARE(files.ListCount(), 1);
+    QCOMPARE(files.List(0), QStringLiteral("inner.txt"));
 }
 
 void TestControls::selectedFilePaths()

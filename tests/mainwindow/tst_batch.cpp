@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,7 @@ private slots:
     void perArchiveFolders();
     void sameBaseNameReplacesAreTold();
     void unreadableFolderIsARow();
+    void cutArchiveIsARow();
     void windowLoadsAndWritesHistory();
     void runButtonPatternAndBox();
     void listActions();
@@ -92,7 +94,7 @@ void TstBatch::init()
 void TstBatch::walkExtractsAndReportsTheRest()
 {
     Copy(Fixture("zip/deflate.zip"), root_ + "a.zip");
-    Copy(Fixture("lzh/lh6.lzh"), root_ + "sub/deeper/b.lzh");
+    Copy(Fixture("lzh/level1.lzh"), root_ + "sub/deeper/b.lzh");   // 予定表/ソフト.txt is in no other archive
     QDir().mkpath(root_ + "empty");
     WriteFile(root_ + "folder.zip/note.txt", "not an archive");
     WriteFile(root_ + ".hidden.txt", "hidden files are not skipped");
@@ -112,9 +114,12 @@ void TstBatch::walkExtractsAndReportsTheRest()
     search.SearchAndExtract(root_ + "*.*");
     MainMdl::SetInputDialogHook({});
 
-    QCOMPARE(ReadFile(out + "hello.txt"), ReadFile(Fixture("zip/src/hello.txt")));
-    QCOMPARE(ReadFile(out + "sub/numbers.txt"), ReadFile(Fixture("zip/src/sub/numbers.txt")));
-    QVERIFY(FileTree(out).contains(QStringLiteral("予定表")) || FileTree(out).size() > 5);
+    // Every family that can be extracted left its files: the ZIP's and the LZH's, byte for byte.
+    for (const auto& [name, source] : {std::pair{"hello.txt", "zip/src/hello.txt"},
+                                       {"sub/numbers.txt", "zip/src/sub/numbers.txt"},
+                                       {"日本語/ファイル.txt", "zip/src/日本語/ファイル.txt"},
+                                       {"予定表/ソフト.txt", "lzh/src/予定表/ソフト.txt"}})
+        QVERIFY2(ReadFile(out + QString::fromUtf8(name), "missing") == ReadFile(Fixture(QString::fromUtf8(source))), name);
     // No password is asked for; the RAR member only says that none was given.
     QCOMPARE(prompts, 0);
     QCOMPARE(boxes.calls.size(), size_t(1));
@@ -130,6 +135,23 @@ void TstBatch::walkExtractsAndReportsTheRest()
     QVERIFY(rows.sized >= 5);
     QCOMPARE(rows.yields, rows.sized - 1);
     QVERIFY(rows.captions.contains(root_ + "sub/ " + QStringLiteral("を検索中...")));
+}
+
+// A RAR archive cut inside its last entry's data: the entries before the cut are written, but the archive is a
+// row of its own (before, it passed for extracted).
+void TstBatch::cutArchiveIsARow()
+{
+    QByteArray bytes = ReadFile(Fixture("rar/plain5.rar"));
+    bytes.chop(100);
+    WriteFile(root_ + "cut.rar", bytes);
+    const QString out = dir_->path() + "/out/";
+    platform::MessageBoxRecorder boxes;
+    RowRecorder rows(root_);
+    ClassMdl::BatchSearch search(rows, 0, out, false);
+    search.SearchAndExtract(root_ + "*.*");
+    QCOMPARE(rows.rows.size(), 1);
+    QVERIFY2(rows.rows[0].startsWith(QStringLiteral("|cut.rar|RAR|")) && !rows.rows[0].endsWith(kNot),
+             qPrintable(rows.rows[0]));
 }
 
 void TstBatch::perArchiveFolders_data()

@@ -189,18 +189,21 @@ void TestCommands::cleanup() { CloseMain(); }
 void TestCommands::shortcutsReachTheirItemsPerType_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("reached");   // the Edit items the shortcuts Ctrl+E, Ctrl+L, Ctrl+T, Ctrl+R reach
-    QTest::newRow("nothing to do") << int(ArcTypeUnknown) << "";
-    QTest::newRow("full (ZIP)") << int(ArcTypeZip) << "5,6,7,10";
-    QTest::newRow("no rename (TAR)") << int(ArcTypeTar) << "5,6,7,10";
-    QTest::newRow("no rename, no delete (RAR)") << int(ArcTypeRar) << "5,6,7,10";
-    QTest::newRow("split set") << 56 << "5";
+    QTest::addColumn<QString>("reached");    // the Edit items the shortcuts Ctrl+E, Ctrl+L, Ctrl+T, Ctrl+R reach
+    QTest::addColumn<QString>("editing");    // which of 削除 (11) and 名前の変更 (12) are offered
+    QTest::newRow("nothing to do") << int(ArcTypeUnknown) << "" << "";
+    QTest::newRow("full (ZIP)") << int(ArcTypeZip) << "5,6,7,10" << "11,12";
+    QTest::newRow("no rename (TAR)") << int(ArcTypeTar) << "5,6,7,10" << "11";
+    QTest::newRow("no rename, no delete (RAR)") << int(ArcTypeRar) << "5,6,7,10" << "";
+    QTest::newRow("no delete (BGA)") << int(ArcTypeBga) << "5,6,7,10" << "12";
+    QTest::newRow("split set") << 56 << "5" << "";
 }
 
 void TestCommands::shortcutsReachTheirItemsPerType()
 {
     QFETCH(int, type);
     QFETCH(QString, reached);
+    QFETCH(QString, editing);
     frmMain* w = frmMain::Instance();
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -216,6 +219,12 @@ void TestCommands::shortcutsReachTheirItemsPerType()
     for (const QList<QVariant>& call : edit)
         fired.append(call.at(0).toString());
     QCOMPARE(fired.join(','), reached);
+    // Del and F2 belong to the panes while the file list has the focus: what the type allows is the items' state.
+    QStringList offered;
+    for (int item : {11, 12})
+        if (w->mnuEdit_s->Item(item)->isEnabled())
+            offered.append(QString::number(item));
+    QCOMPARE(offered.join(','), editing);
 }
 
 void TestCommands::shortcutsRestWhileBusy()

@@ -5,6 +5,7 @@
 
 #include "engine/windows/SmallWindows.h"
 #include "engine/commands/ResponseFile.h"
+#include "engine/detect/ArcType.h"
 #include "engine/operations/Operations.h"
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"
@@ -15,15 +16,16 @@
 #include "services/PathText.h"
 #include "services/SpecialFolders.h"
 
-#include <optional>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 using namespace DriverTest;
 using platform::LaunchRequest;
@@ -81,6 +83,8 @@ private slots:
     void ishExtractsCurrentEntry();
     void deleteEntries_data();
     void deleteEntries();
+    void deleteFromCompressedTar_data();
+    void deleteFromCompressedTar();
     void deleteRefusedOrDeclined_data();
     void deleteRefusedOrDeclined();
     void renameInPlace_data();
@@ -270,6 +274,49 @@ void TestContentsList::deleteEntries()
     QVERIFY(!QFile::exists(leftOver));
 }
 
+void TestContentsList::deleteFromCompressedTar_data()
+{
+    QTest::addColumn<QString>("option");   // bsdtar's, for the archive deleted from
+    QTest::addColumn<QByteArray>("magic");  // how the file starts, before and after
+    QTest::newRow("xz") << "--xz" << QByteArray("\xFD" "7zXZ");
+    QTest::newRow("zstd") << "--zstd" << QByteArray("\x28\xB5\x2F\xFD");
+    QTest::newRow("lz4") << "--lz4" << QByteArray("\x04\x22\x4D\x18");
+    QTest::newRow("lzip") << "--lzip" << QByteArray("LZIP");
+    QTest::newRow("compress") << "-Z" << QByteArray("\x1F\x9D");
+}
+
+// Deleting entries from a TAR of any compression packs it again in the same compression (before, only gzip and
+// bzip2 were written and the others were left as they were, with no word).
+void TestContentsList::deleteFromCompressedTar()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, magic);
+    const QString name = QStringLiteral("a.tar.") + option.mid(option.lastIndexOf('-') + 1);
+    QVERIFY(QDir().mkpath(Files()));
+    QProcess bsdtar;
+    bsdtar.start("bsdtar", {"-c", option, "-f", Files(name), "-C", Fixture("tar/src"), "hello.txt", "sub"});
+    QVERIFY(bsdtar.waitForFinished(30000));
+    QCOMPARE(bsdtar.exitCode(), 0);
+    QVERIFY(ReadFile(Files(name)).startsWith(magic));
+    frmMain* w = frmMain::Instance();
+    SetOutput(w, out_);
+    SelectFiles(w, Files(), {name});
+    QCOMPARE(ClassMdl::CurrentFileType, int(ArcTypeTar));
+    const QStringList before = Rows(w);
+    QVERIFY2(before.contains("hello.txt"), qPrintable(before.join('|')));
+    SelectRows(w, {"hello.txt"});
+    ClassMdl::WriteResponseFile(*w->ListView1);
+    platform::MessageBoxRecorder boxes({platform::kAnswerYes});
+    w->DeleteArchiveEntries("@" + ClassMdl::GetResponseFilePath());
+
+    QCOMPARE(boxes.calls.size(), size_t(1));   // the re-pack question only
+    QStringList expected = before;
+    expected.removeAll("hello.txt");
+    QCOMPARE(Rows(w), expected);
+    QCOMPARE(Relisted(w, Files(name)), expected);
+    QVERIFY(ReadFile(Files(name)).startsWith(magic));
+}
+
 void TestContentsList::deleteRefusedOrDeclined_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -280,6 +327,9 @@ void TestContentsList::deleteRefusedOrDeclined_data()
                                                    << "書庫の仕様上、再圧縮を行うことになりますがよろしいですか？" << 324;
     QTest::newRow("TAR: the re-pack question, No") << "tar/sample.tar" << 0
                                                    << "書庫の仕様上、再圧縮を行うことになりますがよろしいですか？" << 324;
+    // A TAR-family file whose compression cannot be written again is refused before the question.
+    QTest::newRow("TAR: compression not written") << "rar/plain5.rar" << int(ArcTypeTar)
+                                                  << "この圧縮形式の書庫には書き込めないため、削除できません。" << 64;
     QTest::newRow("RAR: refused") << "rar/plain5.rar" << 0 << "LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません" << 64;
     QTest::newRow("ISH: refused") << "legacy/ish/sample_jis8.ish" << 0 << "LHA ZIP GZA BZA CAB TAR書庫以外での削除は出来ません"
                                   << 64;

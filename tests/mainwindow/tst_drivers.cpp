@@ -242,14 +242,22 @@ void TestDrivers::extractSeveralFiles()
 void TestDrivers::deleteSourcesKeepsWhatFailed_data()
 {
     QTest::addColumn<bool>("permanently");
-    QTest::newRow("to the trash") << false;
-    QTest::newRow("for good") << true;
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("deleted");
+    const QStringList several{"damaged.lzh", "good.cab", "good.lzh", "notes.txt"};
+    QTest::newRow("several, to the trash") << false << several << QStringList{"good.cab", "good.lzh"};
+    QTest::newRow("several, for good") << true << several << QStringList{"good.cab", "good.lzh"};
+    // One selected file goes its own way through the run: a damaged archive may be the user's only copy.
+    QTest::newRow("one damaged archive, to the trash") << false << QStringList{"damaged.lzh"} << QStringList{};
+    QTest::newRow("one damaged archive, for good") << true << QStringList{"damaged.lzh"} << QStringList{};
 }
 
 // Only the sources whose extraction succeeded go: a damaged archive and a file that is no archive stay.
 void TestDrivers::deleteSourcesKeepsWhatFailed()
 {
     QFETCH(bool, permanently);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, deleted);
     Settings(QStringLiteral("[Gene_01]\nNotSendDust=%1\n").arg(permanently ? 1 : 0));
     CopyFixture("lzh/level1.lzh", Files("good.lzh"));
     CopyFixture("hostile/lzh-truncated.lzh", Files("damaged.lzh"));
@@ -258,17 +266,17 @@ void TestDrivers::deleteSourcesKeepsWhatFailed()
     platform::MessageBoxRecorder boxes({platform::kAnswerYes});
     frmMain* w = frmMain::Instance();
     SetOutput(w, out_, true, true);
-    SelectFiles(w, Files(), {"damaged.lzh", "good.cab", "good.lzh", "notes.txt"});
+    SelectFiles(w, Files(), selected);
     w->ExtractFiles(w->GetOutputFolder());
 
-    QVERIFY(QFile::exists(out_ + "good/hello.txt"));
-    QVERIFY(QFile::exists(out_ + "good/a.txt"));
-    QVERIFY(QFile::exists(Files("damaged.lzh")));
-    QVERIFY(QFile::exists(Files("notes.txt")));
+    if (selected.contains("good.lzh")) {
+        QVERIFY(QFile::exists(out_ + "good/hello.txt"));
+        QVERIFY(QFile::exists(out_ + "good/a.txt"));
+    }
+    for (const QString& name : {"damaged.lzh", "good.cab", "good.lzh", "notes.txt"})
+        QVERIFY2(QFile::exists(Files(name)) != (permanently && deleted.contains(name)), qPrintable(name));
     if (permanently) {
         QVERIFY(launched_.isEmpty());
-        QVERIFY(!QFile::exists(Files("good.lzh")));
-        QVERIFY(!QFile::exists(Files("good.cab")));
         return;
     }
     QStringList trashed;
@@ -277,9 +285,13 @@ void TestDrivers::deleteSourcesKeepsWhatFailed()
         trashed << r.target;
     }
     trashed.sort();
-    QCOMPARE(trashed, (QStringList{Files("good.cab"), Files("good.lzh")}));
-    QCOMPARE(asked_.size(), 1);   // the trash's one confirmation
-    QCOMPARE(asked_[0].kind, platform::DialogRequest::Confirm);
+    QStringList expected;
+    for (const QString& name : std::as_const(deleted))
+        expected << Files(name);
+    QCOMPARE(trashed, expected);
+    QCOMPARE(asked_.size(), deleted.isEmpty() ? 0 : 1);   // the trash's one confirmation
+    if (!asked_.isEmpty())
+        QCOMPARE(asked_[0].kind, platform::DialogRequest::Confirm);
 }
 
 void TestDrivers::failureSummary_data()

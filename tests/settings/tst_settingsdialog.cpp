@@ -57,6 +57,8 @@ private slots:
     void pickersAndRemoval();
     void tooltipFollowsTheCurrentDestination();
     void sizedOnceForTheLargestTab();
+    void eachBoxSetsItsOwnKey_data();
+    void eachBoxSetsItsOwnKey();
     void standardButtonsReadJapanese();   // last: the start-up also sets the program's font
 
 private:
@@ -693,6 +695,42 @@ void TestSettingsDialog::sizedOnceForTheLargestTab()
                 if (!d.fram[size_t(panel)]->isHidden())
                     QVERIFY(d.fram[size_t(panel)]->width() >= d.fram[size_t(panel)]->sizeHint().width());
         }
+}
+
+// Boxes of neighbouring meaning, each turned on alone: OK stores 1 under that box's key and no other.
+void TestSettingsDialog::eachBoxSetsItsOwnKey_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("key");   // section/key
+    QTest::newRow("open in the file manager") << 5 << "処理後、エクスプローラーで開く" << "Gene_01/OpenExplorer";
+    QTest::newRow("open the folder") << 6 << "処理後、フォルダを開く" << "Gene_01/OpenFolder";
+    QTest::newRow("open the drop folder") << 16 << "処理後、フォルダを開く" << "Gene_02/OpenDropFolder";
+    QTest::newRow("ZIP: keep existing files") << 27 << "ファイルが存在した場合上書きしない"
+                                              << "ArcSetting_01/UnZipNotOverWrite";
+    QTest::newRow("ZIP: overwrite existing files") << 26 << "ファイルが存在しても無視して上書き"
+                                                   << "ArcSetting_01/UnZipOverWrite";
+}
+
+void TestSettingsDialog::eachBoxSetsItsOwnKey()
+{
+    QFETCH(int, box);
+    QFETCH(QString, caption);
+    QFETCH(QString, key);
+    frmSetting d;
+    QCOMPARE(d.ch[size_t(box)]->text(), caption);
+    d.ch[size_t(box)]->setChecked(true);
+    d.Cmd[0]->click();
+    QStringList on;
+    QString section;
+    for (const QByteArray& raw : ReadTestSettings().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.startsWith(u'['))
+            section = line.mid(1, line.size() - 2);
+        else if (line.endsWith(QStringLiteral("=1")))
+            on.append(section + u'/' + line.chopped(2));
+    }
+    QCOMPARE(on, QStringList{key});
 }
 
 // The start-up installs Qt's Japanese texts, so the buttons Qt names itself (message boxes, pickers) read

@@ -67,6 +67,9 @@ public:
     static QString GuessExpandedName(const QString& packedName);
     // RAR library result -> archiver error number (0 for codes without one).
     static int32_t MapRarError(int32_t rarCode);
+    // The Tar32 create command that packs a TAR archive again in its own compression ("-c -J9 ", ...); "" when
+    // that compression cannot be written (deleting entries is then refused before anything is done).
+    static QString TarRepackHead(const QString& archive);
 
 private:
     bool probe(const ArcProbe::Library& p) const;

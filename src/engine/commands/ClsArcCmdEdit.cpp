@@ -85,6 +85,12 @@ void ClsArcCmd::deleteByRepack(const ArcProbe::Library& p, const QString& extrac
 {
     if (!probe(p))
         return;
+    // The compression is known before anything is unpacked: one that cannot be written again ends it here.
+    const QString tarHead = tarFamily ? TarRepackHead(CutAtNull(fileName_)) : QString();
+    if (tarFamily && tarHead.isEmpty()) {
+        errorNumber_ = 0x8009;
+        return;
+    }
     // A fresh empty folder of its own under the work folder: the work folder itself holds the files opened from
     // the contents list, which must not be packed into the archive.
     QTemporaryDir fresh(ClassMdl::GetTempFolder(true, true) + QStringLiteral("repack-XXXXXX"));
@@ -108,25 +114,27 @@ void ClsArcCmd::deleteByRepack(const ArcProbe::Library& p, const QString& extrac
 
     if (!probe(p))
         return;
-    QString head = packHead;
-    if (tarFamily) {
-        platform::ArchiverLibrary lib(QStringLiteral("Tar32.dll"));
-        const auto typeOf = lib.resolve<TarGetArchiveTypeFn>("TarGetArchiveType");
-        const int kind = typeOf ? typeOf(CutAtNull(fileName_).toUtf8().constData()) : 0;
-        switch (kind) {
-        case 1: head = QStringLiteral("-c "); break;
-        case 2: case 3: head = QStringLiteral("-c -z9 "); break;
-        case 4: head = QStringLiteral("-c -G "); break;
-        case 5: case 6: head = QStringLiteral("-c -B9 "); break;
-        default: head.clear(); break;
-        }
-        line = head + archive;
-    } else {
-        line = head + QLatin1Char(' ') + archive;
-    }
+    line = tarFamily ? tarHead + archive : packHead + QLatin1Char(' ') + archive;
     line += QLatin1Char(' ') + QuotePath(folder) + QStringLiteral(" *.*");
     debugString_ = line;
     errorNumber_ = callCommand(p, line, kEditBuffer, nullptr);
+}
+
+QString ClsArcCmd::TarRepackHead(const QString& archive)
+{
+    platform::ArchiverLibrary lib(QStringLiteral("Tar32.dll"));
+    const auto typeOf = lib.resolve<TarGetArchiveTypeFn>("TarGetArchiveType");
+    switch (typeOf ? typeOf(archive.toUtf8().constData()) : TAR_TYPE_NONE) {
+    case TAR_TYPE_TAR: return QStringLiteral("-c ");
+    case TAR_TYPE_TAR_GZ: case TAR_TYPE_GZ: return QStringLiteral("-c -z9 ");
+    case TAR_TYPE_TAR_Z: return QStringLiteral("-c -G ");
+    case TAR_TYPE_TAR_BZ2: case TAR_TYPE_BZ2: return QStringLiteral("-c -B9 ");
+    case TAR_TYPE_TAR_XZ: case TAR_TYPE_XZ: return QStringLiteral("-c -J9 ");
+    case TAR_TYPE_TAR_ZST: return QStringLiteral("-c --zstd ");
+    case TAR_TYPE_TAR_LZ4: return QStringLiteral("-c --lz4 ");
+    case TAR_TYPE_TAR_LZIP: return QStringLiteral("-c --lzip ");
+    default: return QString();
+    }
 }
 
 void ClsArcCmd::DeleteFileCab()

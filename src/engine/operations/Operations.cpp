@@ -14,6 +14,10 @@
 #include "services/PathText.h"
 #include "services/SettingsSchema.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
 namespace ClassMdl {
 
 int32_t CurrentFileType = 0;
@@ -55,6 +59,29 @@ public:
 private:
     intptr_t hWnd_;
     int32_t owner_;
+};
+
+// The output folder and the parents that a run makes for it. A run that failed and left them empty (every entry
+// refused, a password cancelled) takes them away again; folders that were there before are never touched.
+class MadeOutputFolder {
+public:
+    explicit MadeOutputFolder(const QString& dir)
+    {
+        for (QString d = QDir::cleanPath(dir); !d.isEmpty() && d != QLatin1String("/") && !QFileInfo::exists(d);
+             d = QFileInfo(d).path())
+            missing_.append(d);
+    }
+    void DropIfEmpty(int32_t error) const
+    {
+        if (error == 0)
+            return;
+        for (const QString& d : missing_)   // innermost first; rmdir takes only an empty folder
+            if (!QDir().rmdir(d))
+                break;
+    }
+
+private:
+    QStringList missing_;
 };
 
 struct OwnedCommand {
@@ -115,6 +142,7 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
     }
 
     ClsArcCmd cmd;
+    const MadeOutputFolder made(outDir);
     if (!makesNoFolder(type))
         FuncMdl::MakeDirectories(outDir);
     cmd.strFileName(file);
@@ -165,6 +193,7 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
             break;
         }
     }
+    made.DropIfEmpty(cmd.GetErrorNumber());
     if (errorText)
         *errorText = cmd.GetErrorNumber() == 0 ? QString() : cmd.GetErrorString();
     return cmd.GetErrorNumber();
@@ -276,6 +305,7 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
     const int32_t type = CurrentFileType;
     ClsArcCmd cmd;
     // The folder arrives quoted when it holds a blank; the folder made is the one the quotes enclose.
+    const MadeOutputFolder made(FuncMdl::UnquotePath(outDir));
     if (!makesNoFolder(type))
         FuncMdl::MakeDirectories(FuncMdl::UnquotePath(outDir));
     cmd.strFileName(file);
@@ -296,6 +326,7 @@ QString ExtractMatchingEntries(const QString& file, intptr_t hWnd, const QString
         FuncMdl::ShowMessage(QStringLiteral("申し訳ありませんがまだサポートされていません。ｍ(_ _)ｍ"), 64, kTitle);
         return QString();
     }
+    made.DropIfEmpty(cmd.GetErrorNumber());
     if (error)
         *error = cmd.GetErrorNumber();
     return cmd.GetErrorNumber() == 0 ? QString() : cmd.GetErrorString();
