@@ -144,7 +144,7 @@ public:
 private:
     static constexpr int kCodes = 286;
     static constexpr int kPositions = 128;
-    using PositionCode = arc::Huffman<kPositions, 8, false, LhBits::kMaxCode>;
+    using PositionCode = arc::Huffman<kPositions, 10, false, LhBits::kMaxCode>; // the fixed code is 9 bits long in part
 
     void startBlock(LhBits& in)
     {

@@ -79,6 +79,20 @@ void DirList::SetPath(const QString& folder)
         emit Change();
 }
 
+void DirList::SetPathKeepingPlace(const QString& folder)
+{
+    const int before = currentRow() >= 0 ? visualItemRect(item(currentRow())).top() : 0;
+    SetPath(folder);
+    QListWidgetItem* current = item(currentRow());
+    if (!current)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int rowHeight = std::max(1, visualItemRect(current).height());
+    const int shift = visualItemRect(current).top() - before;   // pixels to scroll down by
+    bar->setValue(bar->value() + (verticalScrollMode() == ScrollPerItem ? shift / rowHeight : shift));
+    scrollToItem(current, EnsureVisible);
+}
+
 void DirList::Refresh()
 {
     // The poll of the current folder calls this on every change of its files; only a change of the subfolders

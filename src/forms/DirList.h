@@ -18,6 +18,9 @@ public:
     // Moves the list to folder; fires Change when the folder differs. Throws FormsError for a path that is no
     // folder that can be entered; the list then keeps its folder.
     void SetPath(const QString& folder);
+    // SetPath for a folder the user picked from the list: its row stays where the highlighted row stood, so that
+    // the next click lands where the user aims; the list scrolls only to keep the row in view.
+    void SetPathKeepingPlace(const QString& folder);
 
     // The highlighted row in the numbering above; the current folder's row (-1) after every move.
     int ListIndex() const;

@@ -101,7 +101,7 @@ void DirListGoUpOrEnter(DirList& dirList)
                 break;
             }
         } else {
-            dirList.SetPath(dirList.List(dirList.ListIndex()));
+            dirList.SetPathKeepingPlace(dirList.List(dirList.ListIndex()));
         }
     } catch (const std::exception&) {
         // A step that cannot be made (no parent, a folder gone) leaves the list where it is.

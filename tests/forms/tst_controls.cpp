@@ -46,6 +46,7 @@ private slots:
     void folderListNumbering();
     void folderListRefusesMissingFolder();
     void goUpHighlightsFolderLeftAndScrolls();
+    void enterKeepsTheFolderInPlace();
     void goUpAtRootChangesNothing();
     void enterSubfolder();
     void setPathDrvObVanishedFolder();
@@ -118,6 +119,35 @@ void TestControls::goUpHighlightsFolderLeftAndScrolls()
     const int row = dir.currentRow();
     QVERIFY(row >= 4);
     QCOMPARE(dir.indexAt(QPoint(5, 2)).row(), row - 3);
+}
+
+// Entering a folder from a list scrolled half-way keeps that folder's row under the pointer: a subfolder (whose
+// row moves up to follow its parent) stays where it was clicked. (Where the list has too few rows to scroll by, the
+// row moves as little as it can.)
+void TestControls::enterKeepsTheFolderInPlace()
+{
+    QTemporaryDir tmp;
+    QStringList folders;
+    for (const char* name : {"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9"})
+        for (const char* sub : {"", "/x1", "/x2", "/x3", "/x4", "/x5", "/x6", "/x7"})
+            folders << QString(name) + sub;
+    const QString base = tmp.path() + "/d1/d2/d3/d4";   // ancestors enough to fill the view above
+    MakeFolders(base, folders);
+    DirList dir;
+    dir.resize(200, 130);
+    dir.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dir));
+    for (int index : {5, 8, 0}) {
+        dir.SetPath(base);
+        const int row = index + int(dir.currentRow()) + 1;
+        dir.scrollToItem(dir.item(row - 2), QAbstractItemView::PositionAtTop);   // two rows above it in view
+        dir.SetListIndex(index);
+        const QString picked = dir.List(index);
+        const int y = dir.visualItemRect(dir.item(row)).top();
+        FuncMdl::DirListGoUpOrEnter(dir);
+        QCOMPARE(dir.Path(), picked);
+        QCOMPARE(dir.visualItemRect(dir.item(dir.currentRow())).top(), y);
+    }
 }
 
 void TestControls::goUpAtRootChangesNothing()
