@@ -143,6 +143,9 @@ int WriteItem(arc::SafeWriter& writer, const ish::Item& item, arc::Progress& pro
     std::vector<std::string> parts;
     if (!arc::SplitEntryPath(item.name(), false, parts) || parts.size() != 1)
         return ARC_ERR_UNSAFE_PATH;
+    std::string missing;
+    if (!ish::AllPresent(item, missing))
+        return ARC_ERR_CHECKSUM;  // no work file for what cannot be whole
     arc::WriteFacts facts;
     if (item.header().hasTime)
         facts.mtime = arc::FromDosStamp(item.header().dosDate, item.header().dosTime);

@@ -302,19 +302,34 @@ private:
     uint32_t crc32_ = uint32_t(::crc32(0, nullptr, 0));
 };
 
+// Data lines of a segment, and the blocks they fill.
+void Counts(const Segment& s, uint64_t& lines, uint64_t& blocks)
+{
+    const uint64_t perLine = uint64_t(s.header.length - 3);
+    lines = (s.header.sliceLength() + 2 + perLine - 1) / perLine;
+    blocks = (lines + perLine - 1) / perLine;
+}
+
+// Whether the segment has as many blocks as its header's size needs (a header's size alone sizes nothing).
+bool HasBlocks(const Segment& s, std::string& damage)
+{
+    uint64_t lines = 0, blocks = 0;
+    Counts(s, lines, blocks);
+    if (blocks <= s.blockSizes.size())
+        return true;
+    damage = "ブロック " + std::to_string(s.blockSizes.size() + 1) + " 以降がありません";
+    return false;
+}
+
 // Streams the data of one segment into out, blocks rebuilt where lines were lost, and checks its payload CRC.
+// The segment has its blocks (AllPresent).
 int DecodeSegment(const Segment& s, Output& out, int& repaired, std::string& damage)
 {
     const int L = s.header.length;
     const uint64_t n = s.header.sliceLength();
     const uint64_t perLine = uint64_t(L - 3);
-    const uint64_t lines = (n + 2 + perLine - 1) / perLine;
-    const uint64_t blocks = (lines + perLine - 1) / perLine;
-    // Checked against the lines found before anything is decoded: a header's size alone sizes nothing.
-    if (blocks > s.blockSizes.size()) {
-        damage = "ブロック " + std::to_string(s.blockSizes.size() + 1) + " 以降がありません";
-        return ARC_ERR_CHECKSUM;
-    }
+    uint64_t lines = 0, blocks = 0;
+    Counts(s, lines, blocks);
     const size_t M = s.recordBytes();
     uint64_t at = 0;  // payload bytes so far: the data, then its CRC
     uint16_t crc = 0xFFFF;
@@ -402,19 +417,34 @@ std::vector<Item> Items(const std::deque<Segment>& segments)
     return items;
 }
 
+bool AllPresent(const Item& item, std::string& damage)
+{
+    if (!item.volumeSet())
+        return HasBlocks(*item.first, damage);
+    for (uint32_t k = 1; k <= item.header().volumes(); ++k) {
+        const Segment* s = item.part(k);
+        if (!s) {
+            damage = "分割ファイルの " + std::to_string(k) + " 番がありません";
+            return false;
+        }
+        if (!HasBlocks(*s, damage)) {
+            damage = std::to_string(k) + " 番: " + damage;
+            return false;
+        }
+    }
+    return true;
+}
+
 int DecodeItem(const Item& item, arc::DataSink* out, int& repaired, std::string& damage)
 {
+    if (!AllPresent(item, damage))
+        return ARC_ERR_CHECKSUM;
     Output output(out, item.volumeSet());
     if (!item.volumeSet()) {
         const int r = DecodeSegment(*item.first, output, repaired, damage);
         return r != ARC_OK || !out ? r : output.flush();
     }
     const uint32_t count = item.header().volumes();
-    for (uint32_t k = 1; k <= count; ++k)
-        if (!item.part(k)) {
-            damage = "分割ファイルの " + std::to_string(k) + " 番がありません";
-            return ARC_ERR_CHECKSUM;
-        }
     for (uint32_t k = 1; k <= count; ++k)
         if (const int r = DecodeSegment(*item.part(k), output, repaired, damage)) {
             if (r == ARC_ERR_CHECKSUM)

@@ -86,6 +86,10 @@ struct Item {
 // The files of the segments, in the order they first appear; volumes of one file grouped.
 std::vector<Item> Items(const std::deque<Segment>& segments);
 
+// Whether every part of an item is there with as many blocks as its header needs: a quick check before any
+// decoding. False with `damage` naming what is missing.
+bool AllPresent(const Item& item, std::string& damage);
+
 // Decodes an item into out (nullptr: only checked): a single file, or the joined volumes checked against the
 // whole file's CRCs. Bytes reach out block by block before the CRCs are known: a caller that writes them puts
 // the file in place only on success. 0, out's own answer, or ARC_ERR_CHECKSUM with `damage` naming what failed;

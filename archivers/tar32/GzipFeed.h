@@ -3,6 +3,8 @@
 // this feed checks both (the CRC with libdeflate's fast routine, which keeps the check nearly free).
 #pragma once
 
+#include "Feed.h"
+
 #include <archive.h>
 #include <zlib.h>
 
@@ -13,19 +15,19 @@ namespace tar {
 
 bool HasGzipMagic(int fd);
 
-class GzipFeed {
+class GzipFeed final : public Feed {
 public:
     explicit GzipFeed(int fd);
-    ~GzipFeed();
+    ~GzipFeed() override;
     GzipFeed(const GzipFeed&) = delete;
     GzipFeed& operator=(const GzipFeed&) = delete;
 
     // Opens `a` on the inflated stream.
-    int openArchive(archive* a);
+    int openArchive(archive* a) override;
     // Inflates what is left, so that a wrong trailer shows although the reader stopped before it.
-    int drain();
+    int drain() override;
     // 0, or what went wrong: ARC_ERR_CHECKSUM (CRC or length), ARC_ERR_READ (broken or truncated stream).
-    int error() const { return error_; }
+    int error() const override { return error_; }
 
 private:
     enum class State { Header, Data, Trailer, Between, Done };

@@ -1,5 +1,6 @@
 #include "TarReader.h"
 
+#include "DecompressFeed.h"
 #include "GzipFeed.h"
 #include "LittleEndian.h"
 #include "NameDecode.h"
@@ -96,16 +97,23 @@ public:
         archive_read_support_format_tar(a_);
         archive_read_support_format_raw(a_);
         int opened;
+        int filter = ARCHIVE_FILTER_NONE;
+        int layers = 0;
         if (HasGzipMagic(fd_)) {
             feed_ = std::make_unique<GzipFeed>(fd_); // inflated here, so that its CRC is checked
             opened = feed_->openArchive(a_);
+            filter = ARCHIVE_FILTER_GZIP;
+            layers = 1;
+        } else if (auto d = std::make_unique<DecompressFeed>(fd_); d->open()) {
+            filter = d->filter();
+            layers = d->layers();
+            filterName_ = d->filterName();
+            feed_ = std::move(d);
+            opened = feed_->openArchive(a_);
         } else {
-            archive_read_support_filter_bzip2(a_);
-            archive_read_support_filter_xz(a_);
-            archive_read_support_filter_zstd(a_);
-            archive_read_support_filter_compress(a_);
-            archive_read_support_filter_lz4(a_);
-            archive_read_support_filter_lzip(a_);
+            d.reset();
+            if (lseek(fd_, 0, SEEK_SET) != 0)
+                return ARC_ERR_READ;
             opened = archive_read_open_fd(a_, fd_, kReadBlock);
         }
         if (opened != ARCHIVE_OK)
@@ -114,21 +122,18 @@ public:
         firstResult_ = archive_read_next_header(a_, &first_);
         if (firstResult_ < ARCHIVE_WARN)
             return ARC_ERR_NOT_ARCHIVE;
-        // Exactly one compression layer at most: the filter list ends with the file itself.
-        const int filters = archive_filter_count(a_);
-        const int filter = feed_         ? ARCHIVE_FILTER_GZIP
-                           : filters >= 2 ? archive_filter_code(a_, 0)
-                                          : ARCHIVE_FILTER_NONE;
         // An uncompressed file whose first block is zeros only (a blank disk image, a split part) says nothing
         // of being a tar. One of headers without entries (a volume label, global attributes) is an empty tar.
-        if (firstResult_ == ARCHIVE_EOF && !feed_ && filter == ARCHIVE_FILTER_NONE && FirstBlockIsZeros())
+        if (firstResult_ == ARCHIVE_EOF && filter == ARCHIVE_FILTER_NONE && FirstBlockIsZeros())
             return ARC_ERR_NOT_ARCHIVE;
-        type_ = filters <= (feed_ ? 1 : 2) ? TypeOf(archive_format(a_), filter) : TAR_TYPE_NONE;
+        // Exactly one compression layer at most.
+        type_ = layers <= 1 ? TypeOf(archive_format(a_), filter) : TAR_TYPE_NONE;
         if (type_ == TAR_TYPE_NONE)
             return ARC_ERR_NOT_ARCHIVE;
         lone_ = type_ == TAR_TYPE_GZ || type_ == TAR_TYPE_BZ2 || type_ == TAR_TYPE_XZ;
-        const char* filterName = feed_ ? "gzip" : archive_filter_name(a_, 0);
-        method_ = lone_ || filter != ARCHIVE_FILTER_NONE ? (filterName ? filterName : "") : "tar";
+        if (filter == ARCHIVE_FILTER_GZIP)
+            filterName_ = "gzip";
+        method_ = lone_ || filter != ARCHIVE_FILTER_NONE ? filterName_ : "tar";
         return ARC_OK;
     }
 
@@ -273,7 +278,8 @@ private:
     }
 
     archive* a_ = nullptr;
-    std::unique_ptr<GzipFeed> feed_; // gzip streams only
+    std::unique_ptr<Feed> feed_; // compressed files only
+    std::string filterName_;
     int fd_ = -1;
     struct stat st_ {};
     std::string path_;

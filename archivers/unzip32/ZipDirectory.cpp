@@ -15,6 +15,7 @@ namespace zipdir {
 namespace {
 
 constexpr uint32_t kEndSig = 0x06054b50, kEnd64Sig = 0x06064b50, kLocator64Sig = 0x07064b50, kCentralSig = 0x02014b50;
+constexpr size_t kDirectoryWindow = 1 << 20;
 
 
 // Info-ZIP's extended time stamp (0x5455: flags, then the modification time when bit 0 is set) and its older
@@ -44,17 +45,19 @@ void ForEachField(const uint8_t* p, size_t len, F&& f)
 
 // Info-ZIP's Unicode path field (0x7075): its UTF-8 name, valid only while it belongs to the stored name as it
 // stands (its CRC matches); else empty.
-std::string UnicodePath(const uint8_t* d, size_t sz, const std::string& rawName)
+NameRef UnicodePath(const uint8_t* d, size_t sz, NameRef rawName, Names& names)
 {
     if (sz < 5 || d[0] != 1)
         return {};
+    const std::string_view raw = names.view(rawName);
     const uint32_t crc = arc::Le32(d + 1);
-    if (crc != uint32_t(crc32(0, reinterpret_cast<const Bytef*>(rawName.data()), uInt(rawName.size()))))
+    if (crc != uint32_t(crc32(0, reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size()))))
         return {};
-    return std::string(reinterpret_cast<const char*>(d + 5), sz - 5);
+    return names.add(std::string_view(reinterpret_cast<const char*>(d + 5), sz - 5));
 }
 
-void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packedMax, bool offsetMax)
+void ReadExtra(const uint8_t* p, size_t len, Record& r, Names& names, bool sizeMax, bool packedMax,
+               bool offsetMax)
 {
     ForEachField(p, len, [&](uint16_t id, const uint8_t* d, size_t sz) {
         if (id == 0x0001) {
@@ -65,7 +68,7 @@ void ReadExtra(const uint8_t* p, size_t len, Record& r, bool sizeMax, bool packe
             if (offsetMax && at + 8 <= sz) { r.localOffset = arc::Le64(d + at); at += 8; }
         } else if (id == 0x7075) {
             r.unicodeField = true;
-            r.unicodeName = UnicodePath(d, sz, r.rawName);
+            r.unicodeName = UnicodePath(d, sz, r.rawName, names);
         } else if (id == 0x9901 && sz >= 7 && d[2] == 'A' && d[3] == 'E') {
             r.aesVersion = arc::Le16(d);
             r.aesStrength = d[4];
@@ -91,9 +94,10 @@ bool LocalExtra(int fd, const Record& r, std::vector<uint8_t>& extra)
 
 }
 
-int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
+int ReadDirectory(int fd, uint64_t fileSize, std::deque<Record>& records, Names& names)
 {
     records.clear();
+    names.clear();
     if (fileSize < 22)
         return ARC_ERR_NOT_ARCHIVE;
     // The end record stands in the last 64 KiB + 22 bytes (its comment is at most 65535 bytes).
@@ -137,13 +141,33 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
     const uint64_t shift = cdStart - cdOffset;
     if (cdSize > (uint64_t(1) << 32))
         return ARC_ERR_BROKEN_HEADER; // no real directory is this large; never allocate by a claim
-    std::vector<uint8_t> cd(cdSize);
-    if (!arc::ReadAt(fd, cdStart, cd.data(), cd.size()))
-        return ARC_ERR_READ;
-    size_t pos = 0;
-    records.reserve(size_t(std::min<uint64_t>(count, cdSize / 46)));
-    while (pos + 46 <= cd.size() && arc::Le32(cd.data() + pos) == kCentralSig) {
-        const uint8_t* p = cd.data() + pos;
+    // Read a window at a time: the directory of a million entries is some 70 MB that the records repeat.
+    std::vector<uint8_t> cd;
+    uint64_t cdAt = 0;   // where the window starts in the directory
+    const auto window = [&](uint64_t pos, size_t n) -> const uint8_t* {
+        if (pos < cdAt || pos + n > cdAt + cd.size()) {
+            cdAt = pos;
+            cd.resize(size_t(std::min<uint64_t>(cdSize - pos, std::max<size_t>(n, kDirectoryWindow))));
+            if (!arc::ReadAt(fd, cdStart + pos, cd.data(), cd.size()))
+                return nullptr;
+        }
+        return cd.data() + (pos - cdAt);
+    };
+    // The names take less than the directory, which lies inside the file: never more than the file holds, and
+    // pages never written cost nothing.
+    names.reserve(size_t(cdSize));
+    uint64_t pos = 0;
+    while (pos + 46 <= cdSize) {
+        const uint8_t* p = window(pos, 46);
+        if (!p)
+            return ARC_ERR_READ;
+        if (arc::Le32(p) != kCentralSig)
+            break;
+        const size_t recordSize = 46 + size_t(arc::Le16(p + 28)) + arc::Le16(p + 30) + arc::Le16(p + 32);
+        if (pos + recordSize > cdSize)
+            return ARC_ERR_BROKEN_HEADER;
+        if (!(p = window(pos, recordSize)))
+            return ARC_ERR_READ;
         Record r;
         r.hostOs = p[5];
         r.flags = arc::Le16(p + 8);
@@ -157,10 +181,8 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
         const size_t nameLen = arc::Le16(p + 28), extraLen = arc::Le16(p + 30), commentLen = arc::Le16(p + 32);
         r.externalAttributes = arc::Le32(p + 38);
         r.localOffset = arc::Le32(p + 42);
-        if (pos + 46 + nameLen + extraLen + commentLen > cd.size())
-            return ARC_ERR_BROKEN_HEADER;
-        r.rawName.assign(reinterpret_cast<const char*>(p + 46), nameLen);
-        ReadExtra(p + 46 + nameLen, extraLen, r, r.size == 0xFFFFFFFF, r.packedSize == 0xFFFFFFFF,
+        r.rawName = names.add(std::string_view(reinterpret_cast<const char*>(p + 46), nameLen));
+        ReadExtra(p + 46 + nameLen, extraLen, r, names, r.size == 0xFFFFFFFF, r.packedSize == 0xFFFFFFFF,
                   r.localOffset == 0xFFFFFFFF);
         r.localOffset += shift;
         if (r.localOffset >= cdStart)
@@ -170,9 +192,12 @@ int ReadDirectory(int fd, uint64_t fileSize, std::vector<Record>& records)
     }
     if (records.size() != count && count != 0xFFFF && records.size() < count)
         return ARC_ERR_BROKEN_HEADER;
-    // The data order; one local header is one entry, however many directory records point at it.
-    std::stable_sort(records.begin(), records.end(),
-                     [](const Record& a, const Record& b) { return a.localOffset < b.localOffset; });
+    std::vector<uint8_t>().swap(cd);
+    // The data order; one local header is one entry, however many directory records point at it. Most writers
+    // write the directory in that order already, and sorting a million records costs a second copy of them.
+    const auto byOffset = [](const Record& a, const Record& b) { return a.localOffset < b.localOffset; };
+    if (!std::is_sorted(records.begin(), records.end(), byOffset))
+        std::stable_sort(records.begin(), records.end(), byOffset);
     records.erase(std::unique(records.begin(), records.end(),
                               [](const Record& a, const Record& b) { return a.localOffset == b.localOffset; }),
                   records.end());
@@ -192,7 +217,7 @@ int64_t LocalUnixTime(int fd, const Record& r)
     return found;
 }
 
-bool LocalUnicodePath(int fd, Record& r)
+bool LocalUnicodePath(int fd, Record& r, Names& names)
 {
     std::vector<uint8_t> extra;
     bool field = false;
@@ -200,7 +225,7 @@ bool LocalUnicodePath(int fd, Record& r)
         ForEachField(extra.data(), extra.size(), [&](uint16_t id, const uint8_t* d, size_t sz) {
             if (id == 0x7075) {
                 field = true;
-                r.unicodeName = UnicodePath(d, sz, r.rawName);
+                r.unicodeName = UnicodePath(d, sz, r.rawName, names);
             }
         });
     return field;

@@ -63,31 +63,36 @@ public:
         uint64_t size = 0;
         if (const int r = arc::OpenArchiveFile(path, fd_, size))
             return r;
-        const int r = zipdir::ReadDirectory(fd_, size, records_);
+        base_ = 0;
+        const int r = zipdir::ReadDirectory(fd_, size, records_, names_);
         return r == ARC_ERR_BROKEN_HEADER ? ARC_ERR_NOT_ARCHIVE : r;
     }
 
     int next(arc::Entry& e) override
     {
-        index_ = started_ ? std::min(index_ + 1, records_.size()) : 0;
+        index_ = started_ ? std::min(index_ + 1, base_ + records_.size()) : 0;
         started_ = true;
-        if (index_ >= records_.size())
+        // The records handed over are not needed again (a walk from the start opens a new reader): a listing
+        // of a million entries gives their memory back as it goes.
+        for (; base_ < index_ && !records_.empty(); ++base_)
+            records_.pop_front();
+        if (index_ >= base_ + records_.size())
             return -1;
-        zipdir::Record& r = records_[index_];
+        zipdir::Record& r = records_[index_ - base_];
         // Some writers keep the Unix time only in the local header: looked for there when the record hints at one.
         if (r.unixTime == 0 && (r.unixTimeField || r.hostOs == 3))
             r.unixTime = zipdir::LocalUnixTime(fd_, r);
         // A name in a code page may have its UTF-8 form only in the local header. One writer made the archive:
         // when the first such name has no field there, the others have none either.
-        if (!r.unicodeField && !r.utf8Flag && localUnicode_ != Local::None && HasHighByte(r.rawName)) {
-            const bool field = zipdir::LocalUnicodePath(fd_, r);
+        if (!r.unicodeField && !r.utf8Flag && localUnicode_ != Local::None && HasHighByte(names_.view(r.rawName))) {
+            const bool field = zipdir::LocalUnicodePath(fd_, r, names_);
             if (localUnicode_ == Local::Unknown)
                 localUnicode_ = field ? Local::Kept : Local::None;
         }
-        if (!r.unicodeName.empty())
-            e.path = arc::DecodeName(r.unicodeName, true);
+        if (r.unicodeName.size != 0)
+            e.path = arc::DecodeName(names_.view(r.unicodeName), true);
         else
-            e.path = arc::DecodeName(r.rawName, r.utf8Flag);
+            e.path = arc::DecodeName(names_.view(r.rawName), r.utf8Flag);
         // Windows tools write "\" between folders; after decoding no Shift-JIS trail byte can be mistaken for one.
         for (char& c : e.path)
             if (c == '\\')
@@ -138,9 +143,9 @@ public:
 
     int readData(arc::DataSink& sink) override
     {
-        if (!started_ || index_ >= records_.size())
+        if (!started_ || index_ >= base_ + records_.size())
             return ARC_ERR_READ;
-        const zipdir::Record& rec = records_[index_];
+        const zipdir::Record& rec = records_[index_ - base_];
         if ((rec.flags & 0x0001) && !passwords_)
             return ARC_ERR_PASSWORD;
         if (rec.method == 99 && AesHandles(rec.aesStrength, rec.aesMethod)) {
@@ -306,7 +311,7 @@ private:
         return z->passwords_->ask(z->asking_, z->answer_) ? z->answer_.c_str() : nullptr;
     }
 
-    static bool HasHighByte(const std::string& s)
+    static bool HasHighByte(std::string_view s)
     {
         return std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) >= 0x80; });
     }
@@ -319,8 +324,10 @@ private:
     std::string answer_;
     std::string path_;
     int fd_ = -1;
-    std::vector<zipdir::Record> records_;
-    size_t index_ = 0;
+    std::deque<zipdir::Record> records_;   // from record base_ on
+    zipdir::Names names_;                  // of all the records
+    size_t base_ = 0;
+    size_t index_ = 0;                     // of the current record, counted from the first
     bool started_ = false;
     struct archive* la_ = nullptr;
     struct archive_entry* current_ = nullptr;

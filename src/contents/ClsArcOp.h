@@ -5,8 +5,12 @@
 #include <QIcon>
 #include <QStringList>
 
-#include <cstdint>
+#include "forms/ListRecord.h"
 
+#include <cstdint>
+#include <memory>
+
+class EntryRowFormat;
 class ImageList;
 class ListView;
 struct ArcFindInfo;
@@ -76,8 +80,12 @@ private:
     static const Family kFamilies[8];
 
     void ListCommon(const Family& family);
-    void AddCommonRow(const Family& family, const ArcFindInfo& info);
+    static std::shared_ptr<EntryRowFormat> MakeRowFormat(RowLayout layout, int crcDigits);
+    void AddCommonRow(const ArcFindInfo& info);
+    bool EnsureEntryIcons(const QString& name);   // the icons the flags ask for; true when the row shows them
     int AddEntryItem(const QString& name);   // the item with icons as the flags allow; answers its number
+    // A row of a long listing: its numbers now, its texts by rowFormat_ when read.
+    void AddEntryRecord(const QString& name, ListRecord& record);
     void AddWalkEntry(const QString& name, uint64_t unpacked, uint64_t packed, uint32_t crc, uint32_t attributes,
                       uint32_t dosDateTime);
 
@@ -119,4 +127,5 @@ private:
     bool iconVisible_ = false;
     bool largeIconVisible_ = false;
     QHash<QString, QString> typeNames_;   // extension -> name, for this listing only
+    std::shared_ptr<EntryRowFormat> rowFormat_;   // of the rows of this listing
 };

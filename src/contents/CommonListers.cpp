@@ -7,6 +7,7 @@
 
 #include "ArchiverCommon.h"
 #include "contents/CellText.h"
+#include "contents/EntryRowFormat.h"
 #include "contents/ListerSupport.h"
 #include "forms/ListView.h"
 #include "platform/ArchiverLoader.h"
@@ -71,49 +72,63 @@ bool ClsArcOp::LibraryMissing(const char* logicalName, const char* message) cons
     return true;
 }
 
-int ClsArcOp::AddEntryItem(const QString& name)
+bool ClsArcOp::EnsureEntryIcons(const QString& name)
 {
     if (iconVisible_)
         EnsureSmallIcon(name);
     if (largeIconVisible_)
         EnsureLargeIcon(name);
-    if (iconVisible_ && largeIconVisible_)
+    return iconVisible_ && largeIconVisible_;
+}
+
+int ClsArcOp::AddEntryItem(const QString& name)
+{
+    if (EnsureEntryIcons(name))
         return lv_->ListItemsAdd(name, largeIconKey_, smallIconKey_);
     return lv_->ListItemsAdd(name);
 }
 
-void ClsArcOp::AddCommonRow(const Family& family, const ArcFindInfo& info)
+void ClsArcOp::AddEntryRecord(const QString& name, ListRecord& record)
 {
-    const QString name = FieldText(info.EntryPath);
-    const int item = AddEntryItem(name);
-    QString cells[7];
-    int n = 0;
-    cells[n++] = GetFileTypeEx(name);
-    cells[n++] = FormatSizeKB(int64_t(info.UnpackedSize));
-    const QString attributes = FieldText(info.AttributeText);
-    switch (family.layout) {
+    const bool icons = EnsureEntryIcons(name);
+    record.typeText = rowFormat_->Keep(GetFileTypeEx(name));
+    if (icons)
+        lv_->ListItemsAddRecord(name, record, rowFormat_, largeIconKey_, smallIconKey_);
+    else
+        lv_->ListItemsAddRecord(name, record, rowFormat_);
+}
+
+void ClsArcOp::AddCommonRow(const ArcFindInfo& info)
+{
+    ListRecord record;
+    record.size = info.UnpackedSize;
+    record.packedSize = info.PackedSize;
+    record.crc = info.EntryCrc;
+    record.ratio = info.RatioPerMille;
+    record.dosDate = info.DosDate;
+    record.dosTime = info.DosTime;
+    record.attributeText = rowFormat_->Keep(FieldText(info.AttributeText));
+    AddEntryRecord(FieldText(info.EntryPath), record);
+}
+
+std::shared_ptr<EntryRowFormat> ClsArcOp::MakeRowFormat(RowLayout layout, int crcDigits)
+{
+    using Cell = EntryRowFormat::Cell;
+    switch (layout) {
     case RowLayout::Full:
-        cells[n++] = FormatSizeKB(int64_t(info.PackedSize));
-        cells[n++] = FormatCrcHex(info.EntryCrc, family.crcDigits);
-        cells[n++] = attributes;
-        cells[n++] = FormatRatioText(info.RatioPerMille);
-        cells[n++] = FormatDosStamp(info.DosDate, info.DosTime);
-        break;
+        return std::make_shared<EntryRowFormat>(std::initializer_list<Cell>{Cell::Type, Cell::Unpacked, Cell::Packed,
+            Cell::Crc, Cell::Attributes, Cell::Ratio, Cell::Stamp}, crcDigits);
     case RowLayout::Bga:
-        cells[n++] = FormatSizeKB(int64_t(info.PackedSize));
-        cells[n++] = attributes;
-        cells[n++] = FormatDosStamp(info.DosDate, info.DosTime);
-        break;
+        return std::make_shared<EntryRowFormat>(std::initializer_list<Cell>{Cell::Type, Cell::Unpacked, Cell::Packed,
+            Cell::Attributes, Cell::Stamp}, crcDigits);
     case RowLayout::CabTar:
-        cells[n++] = attributes;
-        cells[n++] = FormatDosStamp(info.DosDate, info.DosTime);
-        break;
+        return std::make_shared<EntryRowFormat>(std::initializer_list<Cell>{Cell::Type, Cell::Unpacked,
+            Cell::Attributes, Cell::Stamp}, crcDigits);
     case RowLayout::Yz1:
-        cells[n++] = attributes;
         break;
     }
-    for (int i = 0; i < n; ++i)
-        lv_->SetSubItem(item, i + 1, cells[i]);
+    return std::make_shared<EntryRowFormat>(std::initializer_list<Cell>{Cell::Type, Cell::Unpacked,
+        Cell::Attributes}, crcDigits);
 }
 
 void ClsArcOp::ListCommon(const Family& family)
@@ -136,11 +151,12 @@ void ClsArcOp::ListCommon(const Family& family)
     if (handle == 0)
         return;
     const ScopedArchiveClose<ArcCloseArchiveFn> closer{close, handle};
+    rowFormat_ = MakeRowFormat(family.layout, family.crcDigits);
     ArcFindInfo info;
     std::memset(&info, 0, sizeof info);
     int rc = findFirst(handle, "*.*", &info);
     for (; rc == 0; rc = findNext(handle, &info))
-        AddCommonRow(family, info);
+        AddCommonRow(info);
     if (rc != -1)
         ReportListingCutShort(rc);
 }

@@ -4,6 +4,7 @@
 #include "ArchiverAce.h"
 #include "ArchiverRar.h"
 #include "contents/CellText.h"
+#include "contents/EntryRowFormat.h"
 #include "contents/ListerSupport.h"
 #include "engine/commands/ClsArcCmd.h"
 #include "engine/commands/RarAceArchives.h"
@@ -34,13 +35,19 @@ void ClsArcOp::AddWalkEntry(const QString& name, uint64_t unpacked, uint64_t pac
     // The folder bit alone decides, whatever system the archive came from.
     if (attributes & kFolderAttribute)
         return;
-    const int item = AddEntryItem(name);
-    lv_->SetSubItem(item, 1, GetFileTypeEx(name));
-    lv_->SetSubItem(item, 2, FormatSizeKB(int64_t(unpacked)));
-    lv_->SetSubItem(item, 3, FormatSizeKB(int64_t(packed)));
-    lv_->SetSubItem(item, 4, FormatCrcHex(crc, 8));
-    lv_->SetSubItem(item, 5, GetAttributeText(attributes));
-    lv_->SetSubItem(item, 6, FormatDosStamp(HighWordOf(dosDateTime), LowWordOf(dosDateTime)));
+    if (!rowFormat_) {
+        using Cell = EntryRowFormat::Cell;
+        rowFormat_ = std::make_shared<EntryRowFormat>(std::initializer_list<Cell>{Cell::Type, Cell::Unpacked,
+            Cell::Packed, Cell::Crc, Cell::Attributes, Cell::Stamp}, 8);
+    }
+    ListRecord record;
+    record.size = unpacked;
+    record.packedSize = packed;
+    record.crc = crc;
+    record.attributeText = rowFormat_->Keep(GetAttributeText(attributes));
+    record.dosDate = HighWordOf(dosDateTime);
+    record.dosTime = LowWordOf(dosDateTime);
+    AddEntryRecord(name, record);
 }
 
 void ClsArcOp::OpenArcUnRar()

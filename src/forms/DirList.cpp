@@ -1,5 +1,7 @@
 #include "forms/DirList.h"
 
+#include "forms/FolderNames.h"
+
 #include "forms/FormsError.h"
 #include "platform/FolderSlash.h"
 
@@ -111,9 +113,10 @@ void DirList::Refresh()
 QStringList DirList::ReadSubfolders() const
 {
     QStringList found;
-    const QDir dir(path_);
-    for (const QFileInfo& e : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
-        found.append(e.absoluteFilePath());
+    ReadFolderNames(path_, nullptr, &found);
+    const QString prefix = path_.endsWith(u'/') ? path_ : path_ + u'/';
+    for (QString& name : found)
+        name.prepend(prefix);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);

@@ -1,13 +1,15 @@
 #include "forms/FileList.h"
 
+#include "forms/FolderNames.h"
 #include "forms/FormsError.h"
 
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QScrollBar>
+#include <QSet>
 
 #include <algorithm>
 
@@ -26,9 +28,36 @@ QList<QRegularExpression> PatternExpressions(const QString& pattern)
     return out;
 }
 
+bool MatchesEveryName(const QString& pattern)
+{
+    const QStringList parts = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return std::any_of(parts.begin(), parts.end(), [](const QString& p) {
+        const QString t = p.trimmed();
+        return t == QLatin1String("*") || t == QLatin1String("*.*");
+    });
 }
 
-FileList::FileList(QWidget* parent) : ListBoxControl(parent)
+}
+
+// Name order of the rows: letter case aside, digits by their value.
+class FileList::NameOrder {
+public:
+    NameOrder()
+    {
+        collator_.setCaseSensitivity(Qt::CaseInsensitive);
+        collator_.setNumericMode(true);
+    }
+    bool Less(const QString& a, const QString& b) const { return collator_.compare(a, b) < 0; }
+    void Sort(QStringList& names) const
+    {
+        std::sort(names.begin(), names.end(), [this](const QString& a, const QString& b) { return Less(a, b); });
+    }
+
+private:
+    QCollator collator_;
+};
+
+FileList::FileList(QWidget* parent) : ListBoxControl(parent), order_(std::make_unique<NameOrder>())
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
@@ -39,6 +68,8 @@ FileList::FileList(QWidget* parent) : ListBoxControl(parent)
             emit Click();
     });
 }
+
+FileList::~FileList() = default;
 
 void FileList::SetPath(const QString& folder)
 {
@@ -62,31 +93,82 @@ void FileList::SetPattern(const QString& pattern)
 
 void FileList::Refresh() { Fill(); }
 
+void FileList::HoldFills()
+{
+    ++held_;
+}
+
+void FileList::ReleaseFills()
+{
+    if (held_ > 0 && --held_ == 0 && stale_)
+        Fill();
+}
+
 void FileList::Fill()
 {
-    const QList<QRegularExpression> patterns = PatternExpressions(pattern_);
-    QStringList names;
-    const QDir dir(path_);
-    // Hidden names stay out of the list, as they do in a file manager's default view.
-    for (const QFileInfo& e : dir.entryInfoList(QDir::Files | QDir::System, QDir::NoSort)) {
-        const QString name = e.fileName();
-        if (std::any_of(patterns.begin(), patterns.end(),
-                        [&](const QRegularExpression& re) { return re.match(name).hasMatch(); }))
-            names.append(name);
+    if (held_ > 0) {
+        stale_ = true;
+        return;
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-
-    // The same folder read again (a change poll) keeps its scroll position.
-    const int scroll = path_ == filledPath_ ? verticalScrollBar()->value() : 0;
+    stale_ = false;
+    QStringList names;
+    ReadFolderNames(path_, &names, nullptr);
+    if (!MatchesEveryName(pattern_)) {
+        const QList<QRegularExpression> patterns = PatternExpressions(pattern_);
+        names.removeIf([&](const QString& name) {
+            return std::none_of(patterns.begin(), patterns.end(),
+                                [&](const QRegularExpression& re) { return re.match(name).hasMatch(); });
+        });
+    }
     ++quiet_;
-    clear();
-    addItems(names);
+    if (path_ == filledPath_)
+        UpdateRows(names);
+    else {
+        order_->Sort(names);
+        clear();
+        addItems(names);
+        filledPath_ = path_;
+    }
     --quiet_;
-    filledPath_ = path_;
-    verticalScrollBar()->setValue(scroll);
+}
+
+void FileList::UpdateRows(QStringList& names)
+{
+    // The same folder read again (a change poll, a refresh): only the rows of names that went or came change,
+    // so the rows, the current row and the place scrolled to stay. The selection is dropped, as a refresh does.
+    clearSelection();
+    QSet<QString> added(names.cbegin(), names.cend());   // what is left of it once the rows are gone through
+    QListWidgetItem* top = itemAt(0, 0);
+    const int topRow = top ? row(top) : -1;
+    for (int r = count() - 1; r >= 0; --r) {
+        QListWidgetItem* it = item(r);
+        if (added.remove(it->text()))
+            continue;
+        if (it == top)
+            top = nullptr;
+        delete takeItem(r);
+    }
+    names = QStringList(added.cbegin(), added.cend());
+    order_->Sort(names);
+    // Each new name goes where the order puts it, found by halving among the rows.
+    int from = 0;
+    for (const QString& name : names) {
+        int lo = from, hi = count();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (order_->Less(item(mid)->text(), name))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        insertItem(lo, name);
+        from = lo + 1;
+    }
+    // The row that was at the top stays there; when it went, the one that took its place does.
+    if (!top && topRow >= 0)
+        top = item(std::min(topRow, count() - 1));
+    if (top)
+        scrollToItem(top, QAbstractItemView::PositionAtTop);
 }
 
 QListWidgetItem* FileList::Row(int index) const

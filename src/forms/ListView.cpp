@@ -159,6 +159,15 @@ int ListView::ListItemsAdd(const QString& text, const QString& largeIconKey, con
     return row + 1;
 }
 
+int ListView::ListItemsAddRecord(const QString& name, const ListRecord& record,
+                                 const std::shared_ptr<const RowFormat>& format, const QString& largeIconKey,
+                                 const QString& smallIconKey)
+{
+    const int row = model_->AppendRecord(name, record, format, largeIconKey, smallIconKey);
+    ScheduleFlush();
+    return row + 1;
+}
+
 int ListView::ListItemsCount() const
 {
     return model_->RowCount();

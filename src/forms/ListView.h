@@ -4,6 +4,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+
+#include "forms/ListRecord.h"
 
 class QListView;
 class QPixmap;
@@ -39,6 +42,10 @@ public:
 
     // Rows.
     int ListItemsAdd(const QString& text, const QString& largeIconKey = {}, const QString& smallIconKey = {});
+    // A row of a long listing: its name and numbers, its sub-items made by format when read (ListRecord.h).
+    int ListItemsAddRecord(const QString& name, const ListRecord& record,
+                           const std::shared_ptr<const RowFormat>& format, const QString& largeIconKey = {},
+                           const QString& smallIconKey = {});
     int ListItemsCount() const;
     QString ItemText(int item) const;
     void SetItemText(int item, const QString& text);

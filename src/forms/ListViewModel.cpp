@@ -35,22 +35,66 @@ void ListViewModel::ClearColumns()
 int ListViewModel::AppendRow(const QString& text, const QString& largeIconKey, const QString& smallIconKey)
 {
     Row row;
-    row.cells.reserve(std::max<qsizetype>(1, ColumnCount()));
-    row.cells.append(text);
-    row.smallKey = smallIconKey;
-    row.largeKey = largeIconKey;
+    row.texts = std::make_unique<Texts>();
+    row.texts->cells.reserve(std::max<qsizetype>(1, ColumnCount()));
+    row.texts->cells.append(text);
+    row.texts->smallKey = smallIconKey;
+    row.texts->largeKey = largeIconKey;
     rows_.push_back(std::move(row));
     return RowCount() - 1;
+}
+
+int ListViewModel::AppendRecord(const QString& name, const ListRecord& record,
+                                const std::shared_ptr<const RowFormat>& format, const QString& largeIconKey,
+                                const QString& smallIconKey)
+{
+    if (format_ != format)
+        format_ = format;
+    Row row;
+    row.record = record;
+    row.isRecord = true;
+    const QByteArray utf8 = name.toUtf8();
+    row.name = names_.Add(utf8);
+    row.nameSize = uint32_t(utf8.size());
+    if (!largeIconKey.isEmpty() || !smallIconKey.isEmpty()) {
+        Texts& t = TextsOf(row);
+        t.smallKey = smallIconKey;
+        t.largeKey = largeIconKey;
+    }
+    rows_.push_back(std::move(row));
+    return RowCount() - 1;
+}
+
+ListViewModel::Texts& ListViewModel::TextsOf(Row& row)
+{
+    if (!row.texts)
+        row.texts = std::make_unique<Texts>();
+    return *row.texts;
+}
+
+QString ListViewModel::SmallIconKey(int row) const
+{
+    const Row& r = rows_[size_t(row)];
+    return r.texts ? r.texts->smallKey : QString();
+}
+
+QString ListViewModel::LargeIconKey(int row) const
+{
+    const Row& r = rows_[size_t(row)];
+    return r.texts ? r.texts->largeKey : QString();
 }
 
 void ListViewModel::SetCell(int row, int column, const QString& text)
 {
     if (row < 0 || row >= RowCount() || column < 0)
         return;
-    QList<QString>& cells = rows_[size_t(row)].cells;
-    if (cells.size() <= column)
-        cells.resize(column + 1);
-    cells[column] = text;
+    Row& r = rows_[size_t(row)];
+    Texts& t = TextsOf(r);
+    if (t.cells.size() <= column)
+        t.cells.resize(column + 1);
+    t.cells[column] = text;
+    if (column < 64)
+        t.set |= uint64_t(1) << column;
     if (row < committed_)
         emit dataChanged(index(row, column), index(row, column));
 }
@@ -59,8 +103,14 @@ QString ListViewModel::Cell(int row, int column) const
 {
     if (row < 0 || row >= RowCount() || column < 0)
         return {};
-    const QList<QString>& cells = rows_[size_t(row)].cells;
-    return column < cells.size() ? cells[column] : QString();
+    const Row& r = rows_[size_t(row)];
+    if (r.texts && column < r.texts->cells.size() && (!r.isRecord || column >= 64 || (r.texts->set >> column) & 1))
+        return r.texts->cells[column];
+    if (!r.isRecord)
+        return {};
+    if (column == 0)
+        return QString::fromUtf8(r.name, qsizetype(r.nameSize));
+    return format_ ? format_->CellText(r.record, column) : QString();
 }
 
 void ListViewModel::RemoveRow(int row)
@@ -78,6 +128,9 @@ void ListViewModel::ClearRows()
 {
     beginResetModel();
     rows_.clear();
+    rows_.shrink_to_fit();
+    names_.Clear();
+    format_.reset();
     committed_ = 0;
     endResetModel();
 }
@@ -115,15 +168,19 @@ void ListViewModel::SortRows(int column, Qt::SortOrder order)
         return;
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
+    // The column's texts are made once for the sort, not once per comparison.
+    std::vector<QString> keys(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        keys[i] = Cell(int(i), column);
     std::vector<int> order0(rows_.size());
     std::iota(order0.begin(), order0.end(), 0);
     auto less = [&](int a, int b) {
-        const int c = QString::compare(Cell(a, column), Cell(b, column), Qt::CaseInsensitive);
+        const int c = QString::compare(keys[size_t(a)], keys[size_t(b)], Qt::CaseInsensitive);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     };
     std::stable_sort(order0.begin(), order0.end(), less);
-    std::vector<Row> sorted;
-    sorted.reserve(rows_.size());
+    keys = {};
+    std::deque<Row> sorted;
     std::vector<int> newPos(rows_.size());
     for (size_t i = 0; i < order0.size(); ++i) {
         sorted.push_back(std::move(rows_[size_t(order0[i])]));
@@ -166,7 +223,7 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return index.column() < row.cells.size() ? row.cells[index.column()] : QString();
+        return Cell(index.row(), index.column());
     case Qt::TextAlignmentRole:
         // The first column always reads from the left, as the native list view draws it.
         return index.column() == 0 ? QVariant() : QVariant(int(ToQt(ColumnAlignment(index.column()))));
@@ -174,7 +231,9 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
         if (index.column() != 0)
             return {};
         ImageList* list = largeIcons_ ? large_.data() : small_.data();
-        const QString& key = largeIcons_ ? row.largeKey : row.smallKey;
+        if (!row.texts)
+            return {};
+        const QString& key = largeIcons_ ? row.texts->largeKey : row.texts->smallKey;
         if (!list || key.isEmpty())
             return {};
         const QIcon icon = list->Icon(key);

@@ -120,6 +120,7 @@ frmMain::frmMain()
     ConnectDropTargets();
     ResizeToDesign();
     Form_Initialize();
+    File1->ReleaseFills();
 }
 
 frmMain::~frmMain()
@@ -158,6 +159,7 @@ void frmMain::BuildControls()
     Drive1 = new DriveList(client_);
     Dir1 = new DirList(client_);
     File1 = new FileList(client_);
+    File1->HoldFills();   // the start-up moves the list and resets it: the folder is read once, at its end
     Image1 = new QLabel(client_);
     Image1->setCursor(Qt::SizeHorCursor);
     Image1->installEventFilter(this);

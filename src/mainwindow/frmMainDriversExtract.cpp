@@ -1,8 +1,6 @@
 // Extraction drivers: where the output goes, whole archives from the file list, entries from the contents list.
 #include "mainwindow/frmMain.h"
 
-#include "engine/commands/CallBackProcMdl.h"
-#include "engine/commands/ProgressWindow.h"
 #include "engine/commands/ResponseFile.h"
 #include "engine/detect/ArcType.h"
 #include "engine/detect/FileFacts.h"
@@ -13,6 +11,7 @@
 #include "forms/FileList.h"
 #include "forms/ListView.h"
 #include "mainwindow/BusyRun.h"
+#include "mainwindow/ProgressRun.h"
 #include "platform/FolderSlash.h"
 #include "platform/Launcher.h"
 #include "services/ControlHelpers.h"
@@ -37,41 +36,13 @@ bool Extractable(int32_t type)
     return (type >= ArcTypeLzh && type <= ArcTypeMsCompress) || IsSplitSetType(type);
 }
 
-// The main window disabled and the progress window shown for the length of an extraction run; both are put
-// back however the run ends.
-class ProgressRun {
-public:
-    explicit ProgressRun(QWidget& window) : window_(window)
-    {
-        window_.setEnabled(false);
-        ProgressWindow::Current().Show();
-    }
-    ~ProgressRun()
-    {
-        ProgressWindow::Current().Unload();
-        window_.setEnabled(true);
-    }
-    ProgressRun(const ProgressRun&) = delete;
-    ProgressRun& operator=(const ProgressRun&) = delete;
-
-private:
-    QWidget& window_;
-};
-
 // One whole file into outDir, reported in the progress window; true when it was extracted or joined. A failure
 // goes to `failures` (a join says its own).
 bool ExtractOne(const QString& file, int32_t type, const QString& outDir, ExtractionFailures& failures)
 {
-    CallBackProcMdl::SetProgressLabel(5, FuncMdl::GetFileNameOnly(file));
-    CallBackProcMdl::SetProgressLabel(6, FuncMdl::GetParentPath(file));
-    // Families that report no progress would otherwise show the previous archive's last entry.
-    CallBackProcMdl::SetProgressLabel(7, QString());
-    CallBackProcMdl::SetProgressLabel(8, outDir);
-    CallBackProcMdl::SetCallbackFileType(type);
-    // The abort question may have closed the window; its handle is asked for anew each time.
+    const intptr_t progress = ProgressRun::Begin(file, type, outDir);
     int32_t number = 0;
-    const QString error =
-        ClassMdl::ExtractWholeArchive(file, ProgressWindow::Current().Handle(), outDir, type, &number);
+    const QString error = ClassMdl::ExtractWholeArchive(file, progress, outDir, type, &number);
     failures.Add(file, number);
     if (!Extractable(type) || !error.isEmpty())
         return false;

@@ -5,6 +5,7 @@
 #include "engine/operations/MainMdl.h"
 #include "engine/operations/Operations.h"
 #include "mainwindow/BusyRun.h"
+#include "mainwindow/ProgressRun.h"
 #include "mainwindow/StatusMdl.h"
 #include "mainwindow/StepByStep.h"
 #include "platform/FolderSlash.h"
@@ -91,8 +92,18 @@ void frmMain::TestArchives()
     try {
         BusyRun busy(*this);
         const int32_t count = FuncMdl::LbGetSelCount(File1);
+        // A test decodes every entry, which can take long (or, for a hostile archive, forever): it runs under the
+        // progress window, whose abort stops it as it stops an extraction.
+        MainMdl::SetCancelFlag(0);
         if (count == 1) {
-            const QString report = ClassMdl::TestArchiveReport(Label1->text(), hWnd(), ClassMdl::CurrentFileType);
+            QString report;
+            {
+                ProgressRun progress(*this);
+                const int32_t type = ClassMdl::CurrentFileType;
+                report = ClassMdl::TestArchiveReport(Label1->text(), ProgressRun::Begin(Label1->text(), type, QString()),
+                                                     type);
+                MainMdl::SetCancelFlag(0);   // honoured: the one archive was stopped
+            }
             MainMdl::ShowLogWindow(report, hWnd());
         } else if (count > 1) {
             if (!ConfirmSeveralFiles())
@@ -100,16 +111,25 @@ void frmMain::TestArchives()
             QStringList paths;
             FuncMdl::GetSelectedFiles(paths, *Dir1, *File1);
             QString all;
-            for (const QString& path : paths) {
-                const int32_t type = ClassMdl::GetArcType(path, hWnd(), kRunScanSize);
-                StatusMdl::SetStatusText(hStatusBar_, QStringLiteral("処理中です... ") + FuncMdl::GetFileNameOnly(path));
-                const QString report = ClassMdl::TestArchiveReport(path, hWnd(), type);
-                // The mode is read at each file: the settings may change while the run yields.
-                if (GetTestResultMode() != 1 || ClassMdl::GetLastTestError() != 0)
-                    all += report;
-                YieldToEvents();
-                if (TakeStopRequest())
-                    break;
+            {
+                ProgressRun progress(*this);
+                for (const QString& path : paths) {
+                    if (MainMdl::GetCancelFlag() != 0) {
+                        MainMdl::SetCancelFlag(0);
+                        break;
+                    }
+                    const int32_t type = ClassMdl::GetArcType(path, hWnd(), kRunScanSize);
+                    StatusMdl::SetStatusText(hStatusBar_,
+                                             QStringLiteral("処理中です... ") + FuncMdl::GetFileNameOnly(path));
+                    const QString report =
+                        ClassMdl::TestArchiveReport(path, ProgressRun::Begin(path, type, QString()), type);
+                    // The mode is read at each file: the settings may change while the run yields.
+                    if (GetTestResultMode() != 1 || ClassMdl::GetLastTestError() != 0)
+                        all += report;
+                    YieldToEvents();
+                    if (TakeStopRequest())
+                        break;
+                }
             }
             StatusMdl::SetStatusText(hStatusBar_, QString());
             if (GetTestResultMode() == 2) {

@@ -125,6 +125,8 @@ private slots:
         char list[64] = "untouched";
         QCOMPARE(ish.resolve<IshFileListFn>("IshFileList")("archive.ish", list, sizeof list), error);
         QCOMPARE(list[0], '\0');
+        QCOMPARE(ish.resolve<ArcSetOwnerWindowExFn>("IshSetOwnerWindowEx")(7, nullptr), 0);
+        QCOMPARE(ish.resolve<ArcKillOwnerWindowExFn>("IshKillOwnerWindowEx")(7), 0);
         QVERIFY(ish.resolve<IshGetVersionFn>("IshGetVersion")() > 0);
 
         platform::ArchiverLibrary lz(QStringLiteral("lz32.dll"));

@@ -60,6 +60,10 @@ private slots:
         QTest::newRow("gzip CRC wrong") << "tar-badcrc.tar.gz" << 0x800C << QStringList{"noise.bin", "ok.txt"};
         // A lone .gz is checked before its one file takes its name.
         QTest::newRow("lone gzip CRC wrong") << "gz-badcrc.bin.gz" << 0x800C << QStringList{};
+        // Damage past the tar end blocks, in the compressed stream's last bytes.
+        QTest::newRow("xz footer cut off") << "tar-cutfooter.tar.xz" << 0x801A << QStringList{"ok.txt", "zeros.bin"};
+        QTest::newRow("bzip2 stream CRC wrong")
+            << "tar-badstreamcrc.tar.bz2" << 0x801A << QStringList{"ok.txt", "zeros.bin"};
         // 512 bytes of data at the end of a 2^60-byte sparse file: refused before a byte is written
         QTest::newRow("sparse file larger than the disk") << "tar-sparse-huge.tar" << 0x8005 << QStringList{"ok.txt"};
         // The Shift-JIS trail byte 0x5C of "ソ" and "表" is no separator.
@@ -128,6 +132,8 @@ private slots:
         QTest::newRow("broken checksum") << "tar-badchecksum.tar" << true;
         QTest::newRow("truncated gzip stream") << "tar-truncated.tar.gz" << true;
         QTest::newRow("gzip CRC wrong") << "tar-badcrc.tar.gz" << true;
+        QTest::newRow("xz footer cut off") << "tar-cutfooter.tar.xz" << true;
+        QTest::newRow("bzip2 stream CRC wrong") << "tar-badstreamcrc.tar.bz2" << true;
         QTest::newRow("sparse file larger than the disk") << "tar-sparse-huge.tar" << false;
         QTest::newRow("dot-dot") << "tar-dotdot.tar" << false;
         QTest::newRow("shift-jis 0x5c") << "tar-sjis5c.tar" << false;

@@ -377,6 +377,38 @@ private slots:
         QVERIFY(enc[0].FlagWord & ARC_FLAG_ENCRYPTED);
     }
 
+    // A directory of some 1.5 MB is read a window at a time, records crossing the windows' edges; Unicode path
+    // fields still name their entries, and the records a walk has handed over are let go without the data of
+    // the entries after them getting lost.
+    void longDirectory()
+    {
+        QList<Member> members;
+        QStringList expected;
+        for (int i = 0; i < 9000; ++i) {
+            Member m;
+            m.name = QStringLiteral("d%1/%2%3.txt").arg(i / 100).arg(QString(100, u'x')).arg(i).toUtf8();
+            m.data = QByteArray::number(i);
+            QString shown = QString::fromUtf8(m.name);
+            if (i % 1000 == 999) {
+                const QByteArray unicode = QStringLiteral("ユニコード/%1.txt").arg(i).toUtf8();
+                m.centralExtra = ExtraField(0x7075, QByteArray(1, '\x01') + Le32Bytes(Crc32(m.name)) + unicode);
+                shown = QString::fromUtf8(unicode);
+            }
+            members << m;
+            expected << shown;
+        }
+        const QString a = writeArchive(Zip(members));
+        QVERIFY(QFileInfo(a).size() > 2 * 1024 * 1024);
+        const auto walk = api.walk(a);
+        QStringList names;
+        for (const auto& i : walk)
+            names << QString::fromUtf8(i.EntryPath);
+        QCOMPARE(names, expected);
+        QCOMPARE(walk.last().EntryCrc, Crc32("8999"));
+        QString report;
+        QVERIFY2(api.run("-t " + Q(a), &report) == 0, qPrintable(report.right(400)));
+    }
+
     void encryptedEntry()
     {
         const QString out = freshDir();

@@ -33,6 +33,8 @@ private slots:
     void testReport_data();
     void testReport();
     void aceTestPassword();
+    void testStopsOnAbort_data();
+    void testStopsOnAbort();
     void extractWhole_data();
     void extractWhole();
     void extractMatching_data();
@@ -184,6 +186,30 @@ void TstOperations::aceTestPassword()
     QVERIFY(fake.log().contains("password|secret"));
     QCOMPARE(ClassMdl::GetLastTestError(), 0);   // the typed password made the entry test sound
     QVERIFY(block.contains("1\t:No ErrorFiles"));
+}
+
+// A test decodes as much as an extraction: the progress window's abort stops it at the library's next report
+// instead of letting a far-expanding archive run on.
+void TstOperations::testStopsOnAbort_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("type");
+    QTest::newRow("LZH") << "bomb.lzh" << int(ArcTypeLzh);
+    QTest::newRow("ZIP") << "deflate.zip" << int(ArcTypeZip);
+    QTest::newRow("CAB") << "mszip.cab" << int(ArcTypeCab);
+    QTest::newRow("BGA") << "bomb.bza" << int(ArcTypeBga);
+}
+
+void TstOperations::testStopsOnAbort()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, type);
+    qputenv("BRSK_ARCHIVER_PATH", BRSK_ARCHIVERS_DIR);
+    CallBackProcMdl::SetAbortFlag(-1);            // the abort question answered before the first report
+    const QString block = ClassMdl::TestArchiveReport(QStringLiteral(BRSK_FIXTURES_DIR "/bombs/") + fixture, 7, type);
+    QCOMPARE(ClassMdl::GetLastTestError(), 0x8020);
+    QCOMPARE(CallBackProcMdl::GetAbortFlag(), int16_t(0));   // honoured
+    QVERIFY2(block.startsWith(QStringLiteral("【")), qPrintable(block));
 }
 
 void TstOperations::testAsksForPasswords_data()

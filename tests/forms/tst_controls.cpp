@@ -2,6 +2,7 @@
 #include "forms/DirList.h"
 #include "forms/DriveList.h"
 #include "forms/FileList.h"
+#include "forms/FolderNames.h"
 #include "forms/FormsError.h"
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"
@@ -55,6 +56,7 @@ private slots:
     void folderListRefreshKeepsPlace();
     void pathLabelElidesInTheMiddle();
     void fileListPatternAndSelectionEvents();
+    void fileListKindsAndHeldFills();
     void selectedFilePaths();
     void listRemoveCurrent_data();
     void listRemoveCurrent();
@@ -239,6 +241,45 @@ void TestControls::fileListPatternAndSelectionEvents()
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(FuncMdl::LbGetSelCount(&files), 1);
     QCOMPARE(files.ListIndex(), 1);
+}
+
+// What counts as a file: links to files and broken links do, links to folders do not. While held, moves and
+// refreshes wait for the release, which shows the last folder asked for.
+void TestControls::fileListKindsAndHeldFills()
+{
+    QTemporaryDir tmp;
+    MakeFiles(tmp.path(), {"b.txt", "C.txt", "a.txt"});
+    MakeFolders(tmp.path(), {"sub"});
+    MakeFiles(tmp.path() + "/sub", {"inner.txt"});
+    QVERIFY(QFile::link("b.txt", tmp.path() + "/to-file"));
+    QVERIFY(QFile::link("gone", tmp.path() + "/broken"));
+    QVERIFY(QFile::link("sub", tmp.path() + "/to-folder"));
+    FileList files;
+    files.SetPath(tmp.path());
+    QStringList rows;
+    for (int i = 0; i < files.ListCount(); ++i)
+        rows << files.List(i);
+    QCOMPARE(rows, (QStringList{"a.txt", "b.txt", "broken", "C.txt", "to-file"}));
+
+    files.HoldFills();
+    files.SetPath(tmp.path() + "/sub");
+    files.Refresh();
+    QCOMPARE(files.Path(), tmp.path() + "/sub");
+    QCOMPARE(files.ListCount(), 5);   // not read yet
+    files.ReleaseFills();
+    QCOMPARE(files.ListCount(), 1);
+    QCOMPARE(files.List(0), QStringLiteral("inner.txt"));
+
+    // One read per poll: inside it the folder is read once, and what it read is forgotten with it.
+    {
+        const FolderReadOnce once;
+        files.Refresh();
+        MakeFiles(tmp.path() + "/sub", {"late.txt"});
+        files.Refresh();
+        QCOMPARE(files.ListCount(), 1);
+    }
+    files.Refresh();
+    QCOMPARE(files.ListCount(), 2);
 }
 
 void TestControls::selectedFilePaths()

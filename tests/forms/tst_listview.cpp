@@ -14,6 +14,31 @@
 #include "forms/ListView.h"
 #include "forms/ListViewModel.h"
 
+namespace {
+
+// Column 1: the size as decimal text; column 2: the CRC in hexadecimal.
+class TestFormat final : public RowFormat {
+public:
+    QString CellText(const ListRecord& r, int column) const override
+    {
+        if (column == 1)
+            return QString::number(r.size);
+        if (column == 2)
+            return QString::number(r.crc, 16);
+        return {};
+    }
+};
+
+ListRecord Sized(uint64_t size, uint32_t crc = 0)
+{
+    ListRecord r;
+    r.size = size;
+    r.crc = crc;
+    return r;
+}
+
+}
+
 class TstListView : public QObject {
     Q_OBJECT
 private slots:
@@ -59,6 +84,55 @@ private slots:
         lv.ListItemsAdd("late");
         QTRY_COMPARE(lv.Model()->rowCount(), 5001);   // and so does the event loop
         QCOMPARE(inserted.count(), 2);
+    }
+
+    // Rows of a long listing keep numbers and make their texts when read: the texts are those a text row would
+    // show, an edit or a sub-item set on such a row is kept, sorting and clearing work on them alike.
+    void recordRows()
+    {
+        ListView lv;
+        lv.ColumnHeadersAdd("名前");
+        lv.ColumnHeadersAdd("サイズ");
+        lv.ColumnHeadersAdd("CRC");
+        const auto format = std::make_shared<TestFormat>();
+        const QString longName = QString(40000, u'長') + QStringLiteral(".txt");
+        lv.ListItemsAddRecord(QStringLiteral("日本語/ファイル.txt"), Sized(10, 0xbeef), format);
+        lv.ListItemsAddRecord(QStringLiteral("a"), Sized(9), format, QString(), QStringLiteral("key"));
+        lv.ListItemsAddRecord(longName, Sized(1), format);
+        lv.ListItemsAddRecord(QString(), Sized(95), format);
+        QCOMPARE(lv.ListItemsCount(), 4);
+        QCOMPARE(lv.ItemText(1), QStringLiteral("日本語/ファイル.txt"));
+        QCOMPARE(lv.SubItem(1, 1), QStringLiteral("10"));
+        QCOMPARE(lv.SubItem(1, 2), QStringLiteral("beef"));
+        QCOMPARE(lv.SubItem(1, 5), QString());
+        QCOMPARE(lv.ItemText(3), longName);
+        QCOMPARE(lv.ItemText(4), QString());
+        QCOMPARE(lv.ItemSmallIcon(2), QStringLiteral("key"));
+        QCOMPARE(lv.Model()->data(lv.Model()->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("10"));
+
+        lv.SetItemText(2, QStringLiteral("renamed"));
+        lv.SetSubItem(3, 2, QStringLiteral("set"));
+        QCOMPARE(lv.ItemText(2), QStringLiteral("renamed"));
+        QCOMPARE(lv.SubItem(2, 1), QStringLiteral("9"));
+        QCOMPARE(lv.SubItem(3, 2), QStringLiteral("set"));
+        QCOMPARE(lv.SubItem(3, 1), QStringLiteral("1"));
+
+        lv.SetSelectedItem(2);   // "renamed"
+        lv.SetSortKey(1);
+        lv.SetSorted(true);
+        QStringList sizes;
+        for (int i = 1; i <= lv.ListItemsCount(); ++i)
+            sizes << lv.SubItem(i, 1);
+        QCOMPARE(sizes, (QStringList{"1", "10", "9", "95"}));   // texts compared, as for text rows
+        QCOMPARE(lv.ItemText(lv.SelectedItem()), QStringLiteral("renamed"));
+        lv.ListItemsRemove(1);
+        QCOMPARE(lv.ItemText(1), QStringLiteral("日本語/ファイル.txt"));
+
+        lv.SetSorted(false);
+        lv.ListItemsClear();
+        QCOMPARE(lv.ListItemsCount(), 0);
+        lv.ListItemsAddRecord(QStringLiteral("next"), Sized(7), std::make_shared<TestFormat>());
+        QCOMPARE(lv.SubItem(1, 1), QStringLiteral("7"));
     }
 
     void selectionIsSharedByAllViews()

@@ -73,6 +73,7 @@ private slots:
     void perArchiveFolders();
     void sameBaseNameReplacesAreTold();
     void unreadableFolderIsARow();
+    void cutArchiveIsARow();
     void windowLoadsAndWritesHistory();
     void runButtonPatternAndBox();
     void listActions();
@@ -134,6 +135,23 @@ void TstBatch::walkExtractsAndReportsTheRest()
     QVERIFY(rows.sized >= 5);
     QCOMPARE(rows.yields, rows.sized - 1);
     QVERIFY(rows.captions.contains(root_ + "sub/ " + QStringLiteral("を検索中...")));
+}
+
+// A RAR archive cut inside its last entry's data: the entries before the cut are written, but the archive is a
+// row of its own (before, it passed for extracted).
+void TstBatch::cutArchiveIsARow()
+{
+    QByteArray bytes = ReadFile(Fixture("rar/plain5.rar"));
+    bytes.chop(100);
+    WriteFile(root_ + "cut.rar", bytes);
+    const QString out = dir_->path() + "/out/";
+    platform::MessageBoxRecorder boxes;
+    RowRecorder rows(root_);
+    ClassMdl::BatchSearch search(rows, 0, out, false);
+    search.SearchAndExtract(root_ + "*.*");
+    QCOMPARE(rows.rows.size(), 1);
+    QVERIFY2(rows.rows[0].startsWith(QStringLiteral("|cut.rar|RAR|")) && !rows.rows[0].endsWith(kNot),
+             qPrintable(rows.rows[0]));
 }
 
 void TstBatch::perArchiveFolders_data()

@@ -67,6 +67,7 @@ private slots:
     void folderPollAfterRenameAndDelete();
     void folderPollKeepsSelectionOnOtherChanges();
     void folderPollFolderDeleted();
+    void folderPollChangesOnlyTheRowsThatChanged();
     void outputFreeSpaceCaption();
     void driveWithoutMedium();
     void keysAndClicksOfThePanes();
@@ -320,6 +321,40 @@ void TestSelection::folderPollKeepsSelectionOnOtherChanges()
     w->TFile_Timer();
     QCOMPARE(FuncMdl::LbGetSelCount(w->File1), 0);
     QCOMPARE(w->Label1->text(), QString());
+}
+
+// A file made and one removed in a long folder: the rows of the others are the same rows as before, the selected
+// file stays selected and current, and the row at the top of the list stays at the top.
+void TestSelection::folderPollChangesOnlyTheRowsThatChanged()
+{
+    const QString folder = tmp_.path() + "/poll-rows";
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 0; i < 400; ++i)
+        WriteFile(folder + QStringLiteral("/file%1.txt").arg(i, 3, 10, QLatin1Char('0')), "x");
+    Copy(files_ + "/lh6.lzh", folder + "/file250.lzh");
+    frmMain* w = frmMain::Instance();
+    w->show();
+    SelectFile(w, folder, "file250.lzh");
+    FileList* list = w->File1;
+    list->scrollToItem(list->item(FuncMdl::LbFindString(list, "file200.txt")), QAbstractItemView::PositionAtTop);
+    QCOMPARE(list->itemAt(0, 0)->text(), QStringLiteral("file200.txt"));
+    QListWidgetItem* const selectedRow = list->item(list->ListIndex());
+    QListWidgetItem* const otherRow = list->item(FuncMdl::LbFindString(list, "file300.txt"));
+
+    WriteFile(folder + "/file000a.txt", "x");   // sorts in above the rows shown
+    QVERIFY(QFile::remove(folder + "/file100.txt"));
+    QVERIFY(QFile::remove(folder + "/file350.txt"));
+    w->TFile_Timer();
+    QCOMPARE(list->ListCount(), 400);
+    QCOMPARE(list->List(1), QStringLiteral("file000a.txt"));
+    QCOMPARE(FuncMdl::LbFindString(list, "file100.txt"), -1);
+    QCOMPARE(list->item(FuncMdl::LbFindString(list, "file300.txt")), otherRow);
+    QCOMPARE(list->item(list->ListIndex()), selectedRow);
+    QCOMPARE(FuncMdl::LbGetSelCount(list), 1);
+    QVERIFY(selectedRow->isSelected());
+    QCOMPARE(list->itemAt(0, 0)->text(), QStringLiteral("file200.txt"));
+    QCOMPARE(w->Label1->text(), folder + "/file250.lzh");
+    w->hide();
 }
 
 void TestSelection::folderPollFolderDeleted()

@@ -40,12 +40,35 @@ bool makesNoFolder(int32_t type) { return type == 0 || type == 20 || type == 200
 constexpr int32_t kIshOwner = 8;  // the owner-window number of Ish32 (CallBackProcMdl)
 
 // The password prompt registered with a library for one command run, when the type's library takes one.
+// The owner-window number of a type's library for the progress callback, 0 for none (TAR, RAR and ACE report
+// their progress otherwise, GCA not at all).
+int32_t progressOwner(int32_t type)
+{
+    switch (type) {
+    case ArcTypeLzh: return 1;
+    case ArcTypeZip: return 2;
+    case ArcTypeCab: return 3;
+    case ArcTypeBga: return 4;
+    case ArcTypeArj: return 6;
+    case ArcTypeYz1: return 7;
+    default: return 0;
+    }
+}
+
+// The password prompt (ZIP, ARJ) registered for hWnd while a run lasts; with `Progress::Shown` also the
+// progress callback, through which the progress window's abort stops the library.
 class PromptForRun {
 public:
-    PromptForRun(intptr_t hWnd, int32_t type)
-        : hWnd_(hWnd), owner_(type == ArcTypeZip ? 2 : type == ArcTypeArj ? 6 : 0)
+    enum class Progress { None, Shown };
+    PromptForRun(intptr_t hWnd, int32_t type, Progress progress = Progress::None)
+        : hWnd_(hWnd), owner_(progress == Progress::Shown ? progressOwner(type)
+                              : type == ArcTypeZip             ? 2
+                              : type == ArcTypeArj             ? 6
+                                                               : 0)
     {
-        if (owner_)
+        if (owner_ && progress == Progress::Shown)
+            CallBackProcMdl::SetDllOwnerWindow(hWnd_, owner_);
+        else if (owner_)
             CallBackProcMdl::SetDllPasswordPrompt(hWnd_, owner_);
     }
     ~PromptForRun()
@@ -85,7 +108,6 @@ private:
 };
 
 struct OwnedCommand {
-    int32_t owner;           // owner-window number for the progress callback, 0 for none
     const char* fixed;       // the dropped-files mode's fixed command
     QString (*fromSettings)();
     void (ClsArcCmd::*run)();
@@ -94,14 +116,14 @@ struct OwnedCommand {
 // Common-interface extraction per type code.
 const OwnedCommand* commandFor(int32_t type)
 {
-    static const OwnedCommand lzh{1, "x -m1 -x1 -jf0 -a1 -n1 -gp0 -jc1", &GetUnlhaExtractCmd, &ClsArcCmd::CommandUnlha};
-    static const OwnedCommand zip{2, "-x --i", &GetUnZipExtractCmd, &ClsArcCmd::CommandUnZip};
-    static const OwnedCommand cab{3, "-x -i", &GetCabExtractCmd, &ClsArcCmd::CommandCab};
-    static const OwnedCommand bga{4, "x -i", &GetBgaExtractCmd, &ClsArcCmd::CommandBga};
-    static const OwnedCommand yz1{7, "x -i", &GetYz1ExtractCmd, &ClsArcCmd::CommandYz1};
-    static const OwnedCommand arj{6, "x -i+ -jr+", &GetUnArjExtractCmd, &ClsArcCmd::CommandUnArj};
-    static const OwnedCommand gca{0, "e -sx1", &GetUnGcaExtractCmd, &ClsArcCmd::CommandUnGca};
-    static const OwnedCommand tar{0, "-x -v -f", &GetTarExtractCmd, &ClsArcCmd::CommandTar};
+    static const OwnedCommand lzh{"x -m1 -x1 -jf0 -a1 -n1 -gp0 -jc1", &GetUnlhaExtractCmd, &ClsArcCmd::CommandUnlha};
+    static const OwnedCommand zip{"-x --i", &GetUnZipExtractCmd, &ClsArcCmd::CommandUnZip};
+    static const OwnedCommand cab{"-x -i", &GetCabExtractCmd, &ClsArcCmd::CommandCab};
+    static const OwnedCommand bga{"x -i", &GetBgaExtractCmd, &ClsArcCmd::CommandBga};
+    static const OwnedCommand yz1{"x -i", &GetYz1ExtractCmd, &ClsArcCmd::CommandYz1};
+    static const OwnedCommand arj{"x -i+ -jr+", &GetUnArjExtractCmd, &ClsArcCmd::CommandUnArj};
+    static const OwnedCommand gca{"e -sx1", &GetUnGcaExtractCmd, &ClsArcCmd::CommandUnGca};
+    static const OwnedCommand tar{"-x -v -f", &GetTarExtractCmd, &ClsArcCmd::CommandTar};
     switch (type) {
     case ArcTypeLzh: return &lzh;
     case ArcTypeZip: return &zip;
@@ -151,12 +173,12 @@ int32_t RunWholeExtraction(const QString& file, intptr_t hWnd, const QString& ou
 
     if (const OwnedCommand* c = commandFor(type)) {
         cmd.strCommand(settings ? c->fromSettings() : QString::fromLatin1(c->fixed));
-        const bool owned = c->owner && !batch;
-        if (owned)
-            CallBackProcMdl::SetDllOwnerWindow(hWnd, c->owner);
+        const int32_t owner = batch ? 0 : progressOwner(type);
+        if (owner)
+            CallBackProcMdl::SetDllOwnerWindow(hWnd, owner);
         (cmd.*(c->run))();
-        if (owned)
-            CallBackProcMdl::KillDllOwnerWindow(hWnd, c->owner);
+        if (owner)
+            CallBackProcMdl::KillDllOwnerWindow(hWnd, owner);
     } else {
         switch (type) {
         case ArcTypeRar:
@@ -241,8 +263,10 @@ QString TestArchiveReport(const QString& file, intptr_t hWnd, int32_t type)
     cmd.strFileName(file);
     cmd.strOutPut(QString());
     cmd.TargethWnd(hWnd);
-    // Encrypted entries are tested with the password typed, as they are extracted with it.
-    const PromptForRun prompt(hWnd, type);
+    // Encrypted entries are tested with the password typed, as they are extracted with it; a test decodes as
+    // much as an extraction, so the progress window's abort must reach it the same way.
+    CallBackProcMdl::SetCallbackFileType(type);   // the callback reads "stop" by the family's convention
+    const PromptForRun prompt(hWnd, type, PromptForRun::Progress::Shown);
     switch (type) {
     case ArcTypeLzh: cmd.TestUnlha(); break;
     case ArcTypeZip: cmd.TestUnZip(); break;
