@@ -5,9 +5,32 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 namespace arc {
+namespace {
+
+// The kill test's moment inside the rewrite of an archive: with BRSK_TEST_SIGNAL_MID_WRITE=n, a process tells its
+// standard output when it has copied n blocks into the new file, and waits there (a minute at most) to be killed.
+void MidWriteForTest()
+{
+    static const long at = [] {
+        const char* v = std::getenv("BRSK_TEST_SIGNAL_MID_WRITE");
+        return v ? std::atol(v) : 0L;
+    }();
+    static std::atomic<long> copied{0};
+    if (at <= 0 || copied.fetch_add(1) + 1 != at)
+        return;
+    const char mark = 'M';
+    if (::write(STDOUT_FILENO, &mark, 1) != 1)
+        return;  // nobody listens: the run goes on as it would
+    for (int i = 0; i < 600; ++i)
+        ::usleep(100000);
+}
+
+}
 
 bool ReadAt(int fd, uint64_t offset, void* buf, size_t size)
 {
@@ -57,6 +80,7 @@ int CopyRange(int from, int to, uint64_t offset, uint64_t size, std::vector<uint
             return ARC_ERR_READ;
         if (const int r = WriteAll(to, buf.data(), chunk))
             return r;
+        MidWriteForTest();
         offset += chunk;
         size -= chunk;
     }

@@ -1,12 +1,25 @@
 #include "forms/FolderNames.h"
 
 #include <QFile>
+#include <QList>
+
+#include <algorithm>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
-void ReadFolderNames(const QString& folder, QStringList* files, QStringList* folders)
+namespace {
+
+struct FolderRead {
+    QString folder;
+    QStringList files, folders;
+};
+
+int g_readOnce = 0;
+QList<FolderRead> g_reads;   // while a FolderReadOnce lives
+
+void ReadFromDisk(const QString& folder, QStringList* files, QStringList* folders)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
@@ -27,4 +40,33 @@ void ReadFolderNames(const QString& folder, QStringList* files, QStringList* fol
             into->append(QFile::decodeName(e->d_name));
     }
     ::closedir(dir);
+}
+
+}
+
+void ReadFolderNames(const QString& folder, QStringList* files, QStringList* folders)
+{
+    if (g_readOnce == 0) {
+        ReadFromDisk(folder, files, folders);
+        return;
+    }
+    auto it = std::find_if(g_reads.begin(), g_reads.end(), [&](const FolderRead& r) { return r.folder == folder; });
+    if (it == g_reads.end()) {
+        FolderRead read{folder, {}, {}};
+        ReadFromDisk(folder, &read.files, &read.folders);
+        g_reads.append(std::move(read));
+        it = g_reads.end() - 1;
+    }
+    if (files)
+        *files += it->files;
+    if (folders)
+        *folders += it->folders;
+}
+
+FolderReadOnce::FolderReadOnce() { ++g_readOnce; }
+
+FolderReadOnce::~FolderReadOnce()
+{
+    if (--g_readOnce == 0)
+        g_reads.clear();
 }

@@ -8,3 +8,13 @@
 // (either may be null). The kind comes with the folder's own listing; only links, and entries of a file system
 // that does not tell, are looked at one by one, so that a folder of 50,000 files is read in one pass.
 void ReadFolderNames(const QString& folder, QStringList* files, QStringList* folders);
+
+// While an object of this class lives, each folder is read once and every ReadFolderNames of it answers from that
+// read: a change poll refreshes the folder list and the file list of one folder with one pass over it.
+class FolderReadOnce {
+public:
+    FolderReadOnce();
+    ~FolderReadOnce();
+    FolderReadOnce(const FolderReadOnce&) = delete;
+    FolderReadOnce& operator=(const FolderReadOnce&) = delete;
+};

@@ -7,6 +7,7 @@
 #include "forms/DirList.h"
 #include "forms/DriveList.h"
 #include "forms/FileList.h"
+#include "forms/FolderNames.h"
 #include "forms/FormsError.h"
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"
@@ -232,6 +233,7 @@ void frmMain::TFile_Timer()
         return;
     const platform::ChangeHandle watched = hFolderChange_;
     try {
+        const FolderReadOnce oneRead;   // the folder list and the file list of the folder: one pass over it
         Dir1->Refresh();
         const QString current = File1->ListIndex() >= 0 ? File1->List(File1->ListIndex()) : QString();
         if (FuncMdl::PathExists(Dir1->Path())) {

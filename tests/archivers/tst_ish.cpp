@@ -77,6 +77,33 @@ private slots:
         QVERIFY(api_.list(dir.filePath("BIGFILE.i01")).contains(QStringLiteral("分割 2/3")));
     }
 
+    // Volumes of two sets whose headers claim the same file: each volume checks out alone, the joined file does
+    // not, and nothing is written.
+    void volumesOfTwoSetsOfOneName_data()
+    {
+        QTest::addColumn<QString>("second");   // where volume 2 comes from
+        QTest::addColumn<int>("result");
+        QTest::newRow("one set") << "set" << 0;
+        QTest::newRow("mixed with another set") << "other" << int(ARC_ERR_CHECKSUM);
+    }
+    void volumesOfTwoSetsOfOneName()
+    {
+        QFETCH(QString, second);
+        QFETCH(int, result);
+        const QString mixed = QStringLiteral(BRSK_FIXTURES_DIR "/ish/mixed/");
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("MIX.i01"), ReadFile(mixed + "set/MIX.i01"));
+        WriteFile(dir.filePath("MIX.i02"), ReadFile(mixed + second + "/MIX.i02"));
+        QTemporaryDir out;
+        QCOMPARE(api_.decode(dir.filePath("MIX.i01"), out.path()), result);
+        if (result == 0) {
+            QCOMPARE(FileTree(out.path()), QStringList{"MIX.BIN"});
+            QVERIFY(ReadFile(out.filePath("MIX.BIN")) == ReadFile(mixed + "MIX.BIN"));
+        } else {
+            QCOMPARE(FileTree(out.path()), QStringList());
+        }
+    }
+
     void oneEntry_data()
     {
         QTest::addColumn<QString>("entry");

@@ -74,6 +74,7 @@ class TestKillSafety : public QObject {
     int killed_ = 0;
     int ended_ = 0;
     int checked_ = 0;
+    int partial_ = 0;   // states that failed their check (each also fails its test)
 
     QString Fresh()
     {
@@ -118,8 +119,9 @@ class TestKillSafety : public QObject {
         for (auto it = now.begin(); it != now.end(); ++it) {
             if (it.key().section(u'/', -1).startsWith(QStringLiteral(".brsk-")))
                 continue;
-            QVERIFY2(source.contains(it.key()), qPrintable(it.key()));
-            QVERIFY2(it.value() == source.value(it.key()), qPrintable(it.key() + QStringLiteral(" is partial")));
+            const bool whole = source.contains(it.key()) && it.value() == source.value(it.key());
+            partial_ += whole ? 0 : 1;
+            QVERIFY2(whole, qPrintable(it.key() + QStringLiteral(" is partial or not ours")));
         }
         ++checked_;
     }
@@ -130,6 +132,7 @@ class TestKillSafety : public QObject {
                        QStringList beside = {})
     {
         const QByteArray now = ReadFile(path);
+        partial_ += now == before || now == after ? 0 : 1;
         QVERIFY2(now == before || now == after, "neither the old nor the new file");
         QCOMPARE(Visible(QFileInfo(path).path(), beside << QFileInfo(path).fileName()), QStringList());
         ++checked_;
@@ -140,8 +143,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        qInfo("kills: %d in the middle of the work, %d runs ended before the moment; %d states checked, none partial",
-              killed_, ended_, checked_);
+        qInfo("kills: %d in the middle of the work, %d runs ended before the moment; %d states checked, %d partial",
+              killed_, ended_, checked_, partial_);
     }
 
     void extraction()
@@ -253,8 +256,8 @@ private slots:
         }
     }
 
-    // No progress calls here: the kills come at shares of the time a whole run takes. Wherever they land, the
-    // archive is whole; only how many land in the middle varies.
+    // No progress calls here: the library says on standard output when it has copied the n-th block into the new
+    // archive and waits there, so that every kill lands in the middle of the write. The old archive stands.
     void lzhDelete()
     {
         const QString dir = Fresh();
@@ -272,16 +275,21 @@ private slots:
         QVERIFY(after != bytes);
         const QStringList args{"run", "Unlha32.dll", "Unlha", "1", "0", line};
         WriteFile(archive, bytes);
-        QElapsedTimer whole;
-        whole.start();
         QCOMPARE(QProcess::execute(kChild, args), 0);
-        const qint64 wholeMs = whole.elapsed();
         QCOMPARE(ReadFile(archive), after);
-        for (const int percent : {10, 30, 50, 70, 80, 90, 95}) {
+        // The new archive is about 8 MB: 123 blocks of 64 KiB.
+        int midWrite = 0;
+        for (const int block : {1, 40, 80, 122}) {
             WriteFile(archive, bytes);
-            RunAndKill(args, int(wholeMs * percent / 100));
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("BRSK_TEST_SIGNAL_MID_WRITE"), QString::number(block));
+            QVERIFY2(RunAndKill(args, -1, env), qPrintable(QStringLiteral("block %1 was never reached").arg(block)));
+            ++midWrite;
             CheckOldOrNew(archive, bytes, after);
+            QVERIFY2(ReadFile(archive) == bytes, "killed in the middle of the write, yet the archive changed");
         }
+        qInfo("LZH delete: %d kills, each in the middle of writing the new archive; the old archive stood each time",
+              midWrite);
     }
 };
 

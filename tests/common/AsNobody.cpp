@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -20,6 +21,18 @@ constexpr char kChildMark[] = "BRSK_CASE_AS_NOBODY";
 }
 
 bool IsRoot() { return ::geteuid() == 0; }
+
+QString Unreachable()
+{
+    QStringList paths{QCoreApplication::applicationFilePath()};
+    if (const QString libraries = qEnvironmentVariable("BRSK_ARCHIVER_PATH"); !libraries.isEmpty())
+        paths << libraries;
+    for (const QString& path : paths)
+        for (QString p = QFileInfo(path).absoluteFilePath(); !p.isEmpty() && p != u"/"; p = QFileInfo(p).path())
+            if (!(QFile::permissions(p) & QFileDevice::ExeOther))
+                return p;
+    return QString();
+}
 
 bool RunCase(QString* failure)
 {

@@ -2,6 +2,7 @@
 #include "forms/DirList.h"
 #include "forms/DriveList.h"
 #include "forms/FileList.h"
+#include "forms/FolderNames.h"
 #include "forms/FormsError.h"
 #include "forms/ListView.h"
 #include "forms/MenuArray.h"
@@ -268,6 +269,17 @@ void TestControls::fileListKindsAndHeldFills()
     files.ReleaseFills();
     QCOMPARE(files.ListCount(), 1);
     QCOMPARE(files.List(0), QStringLiteral("inner.txt"));
+
+    // One read per poll: inside it the folder is read once, and what it read is forgotten with it.
+    {
+        const FolderReadOnce once;
+        files.Refresh();
+        MakeFiles(tmp.path() + "/sub", {"late.txt"});
+        files.Refresh();
+        QCOMPARE(files.ListCount(), 1);
+    }
+    files.Refresh();
+    QCOMPARE(files.ListCount(), 2);
 }
 
 void TestControls::selectedFilePaths()
