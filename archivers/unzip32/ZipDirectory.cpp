@@ -153,9 +153,9 @@ int ReadDirectory(int fd, uint64_t fileSize, std::deque<Record>& records, Names&
         }
         return cd.data() + (pos - cdAt);
     };
-    // The names take less than the directory, which lies inside the file: never more than the file holds, and
-    // pages never written cost nothing.
-    names.reserve(size_t(cdSize));
+    // The names take what the records' fixed 46 bytes leave of the directory, which lies inside the file. Too
+    // large a reservation is not free: it may land on freed heap pages that are still resident.
+    names.reserve(size_t(cdSize - 46 * std::min<uint64_t>(count, cdSize / 46)));
     uint64_t pos = 0;
     while (pos + 46 <= cdSize) {
         const uint8_t* p = window(pos, 46);
