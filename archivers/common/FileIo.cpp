@@ -48,6 +48,15 @@ bool ReadAt(int fd, uint64_t offset, void* buf, size_t size)
     return true;
 }
 
+long ReadSomeAt(int fd, uint64_t offset, void* buf, size_t size)
+{
+    ssize_t n;
+    do
+        n = ::pread(fd, buf, size, off_t(offset));
+    while (n < 0 && errno == EINTR);
+    return long(n);
+}
+
 void CloseKeepErrno(int fd)
 {
     const int saved = errno;

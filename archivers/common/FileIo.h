@@ -10,6 +10,10 @@ namespace arc {
 // Reads exactly size bytes at offset; false on a short read or an error.
 bool ReadAt(int fd, uint64_t offset, void* buf, size_t size);
 
+// Reads up to size bytes at offset, as pread does, but not cut short by a signal: the count, 0 at the end of the
+// file, -1 on an error.
+long ReadSomeAt(int fd, uint64_t offset, void* buf, size_t size);
+
 // Writes all of size bytes. 0, ARC_ERR_DISK_FULL or ARC_ERR_WRITE.
 int WriteAll(int fd, const void* data, size_t size);
 

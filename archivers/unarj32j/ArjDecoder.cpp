@@ -1,6 +1,7 @@
 #include "ArjDecoder.h"
 
 #include "ArchiverCommon.h"
+#include "FileIo.h"
 
 #include <unistd.h>
 #include <zlib.h>
@@ -35,10 +36,7 @@ public:
         if (left_ == 0)
             return 0;
         n = size_t(std::min<uint64_t>(n, left_));
-        ssize_t got;
-        do
-            got = ::pread(p_.fd, dst, n, off_t(p_.offset + done_));
-        while (got < 0 && errno == EINTR);
+        const long got = arc::ReadSomeAt(p_.fd, p_.offset + done_, dst, n);
         if (got <= 0)
             return -1; // a short file is as bad as a failed read: the part is incomplete
         if (key_)

@@ -2,6 +2,7 @@
 // buffer filled from large reads of the file.
 #pragma once
 
+#include "FileIo.h"
 #include "Huffman.h"
 
 #include <unistd.h>
@@ -88,10 +89,7 @@ private:
         if (left_ == 0)
             return false;
         const size_t want = size_t(std::min<uint64_t>(left_, kInput));
-        ssize_t got;
-        do
-            got = ::pread(fd_, in_.data(), want, off_t(offset_));
-        while (got < 0 && errno == EINTR);
+        const long got = arc::ReadSomeAt(fd_, offset_, in_.data(), want);
         if (got <= 0) {
             readError_ = true;
             throw CutShort{};

@@ -218,10 +218,7 @@ private:
         const size_t want = size_t(std::min<uint64_t>(compressed_.size(), dataLeft_));
         if (want == 0)
             return false;
-        ssize_t n;
-        do
-            n = ::pread(fd_, compressed_.data(), want, off_t(dataPos_));
-        while (n < 0 && errno == EINTR);
+        const long n = arc::ReadSomeAt(fd_, dataPos_, compressed_.data(), want);
         if (n <= 0) {
             readFailed_ = n < 0;
             dataLeft_ = 0;
