@@ -14,10 +14,8 @@ build="$(realpath -m "${1:-$src/build-bench}")"
 jobs=${BRSK_JOBS:-4}
 runs=${BRSK_BENCH_RUNS:-7}
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRSK_BENCH=ON >/dev/null
-cmake --build "$build" -j"$jobs" --target brsk_bench_driver brsk_archivers >/dev/null
-driver="$build/bench/brsk_bench_driver"
-export BRSK_ARCHIVER_PATH="$build/archivers"
+source "$src/bench/bench-common.sh"
+bench_build
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -52,16 +50,6 @@ head -c 20M /dev/urandom > "$work/tree2/random.bin"
   && 7z a -bso0 -tzip -psecret -mem=AES256 "$work/aes.zip" text.txt random.bin \
   && 7z a -bso0 -tzip -mm=Deflate64 "$work/deflate64.zip" text.txt random.bin)
 
-now() { date +%s.%N; }
-# seconds of one run; the output folder is emptied (and the disk synced) before it
-time_once() {
-  local t0 t1
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  sync
-  t0=$(now); "$@" >/dev/null; t1=$(now)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }'
-}
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 # best of $runs for our command and for bsdtar's, taken in turns so that a busy machine hurts both alike;
 # sets ours and theirs
 pair() {  # <verify label> <our command...> -- <bsdtar command...>

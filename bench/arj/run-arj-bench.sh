@@ -10,10 +10,8 @@ jobs=${BRSK_JOBS:-4}
 runs=${BRSK_BENCH_RUNS:-5}
 
 command -v arj >/dev/null || { echo "arj is not installed (scripts/install-deps.sh)"; exit 2; }
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRSK_BENCH=ON >/dev/null
-cmake --build "$build" -j"$jobs" --target brsk_bench_driver brsk_archivers >/dev/null
-driver="$build/bench/brsk_bench_driver"
-export BRSK_ARCHIVER_PATH="$build/archivers"
+source "$src/bench/bench-common.sh"
+bench_build
 "$driver" has UnArj32j.dll Unarj || { echo "unarj32j.so is not built"; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-arj-bench.XXXXXX")
@@ -31,15 +29,6 @@ rm "$work/pattern"
 (cd "$work/tree" && arj a -m1 -r -y "$work/big.arj" >/dev/null)
 printf 'data %s MB; big.arj %s MB\n' "$(du -sm "$work/tree" | cut -f1)" "$(du -m "$work/big.arj" | cut -f1)"
 
-now() { date +%s.%N; }
-time_once() {  # seconds of one run, into an emptied output folder
-  local t0 t1
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  sync
-  t0=$(now); "$@" >/dev/null; t1=$(now)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }'
-}
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 verify() { diff -r "$work/tree" "$work/out" >/dev/null || { echo "FAILED: $1 extracted something else" >&2; exit 1; }; }
 
 ours="" theirs=""

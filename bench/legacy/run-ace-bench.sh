@@ -13,10 +13,8 @@ fixtures="$src/../shared/fixtures/legacy/ace"
 [ -d "$fixtures" ] || fixtures="$src/../../shared/fixtures/legacy/ace"
 [ -d "$fixtures" ] || { echo "no ACE sample files beside the checkout (../shared/fixtures/legacy/ace)" >&2; exit 2; }
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRSK_BENCH=ON >/dev/null
-cmake --build "$build" -j"$jobs" --target brsk_bench_driver brsk_archivers >/dev/null
-driver="$build/bench/brsk_bench_driver"
-export BRSK_ARCHIVER_PATH="$build/archivers"
+source "$src/bench/bench-common.sh"
+bench_build
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-ace-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +26,6 @@ times=$(( (50 * 1000 * 1000 + bytes - 1) / bytes ))
 printf 'one extraction writes %s bytes; %s extractions each (%s MB)\n' "$bytes" "$times" \
   "$(( bytes * times / 1000000 ))"
 
-now() { date +%s.%N; }
 best() {  # best time of $runs runs of the command, into an emptied output folder
   local b="" t0 t1 t
   for _ in $(seq 1 "$runs"); do

@@ -13,10 +13,8 @@ runs=${BRSK_BENCH_RUNS:-5}
 jar=/usr/share/java/jlha.jar
 
 command -v java >/dev/null && [ -f "$jar" ] || { echo "java and jlha's library are needed (scripts/install-deps.sh)"; exit 2; }
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRSK_BENCH=ON >/dev/null
-cmake --build "$build" -j"$jobs" --target brsk_bench_driver brsk_archivers >/dev/null
-driver="$build/bench/brsk_bench_driver"
-export BRSK_ARCHIVER_PATH="$build/archivers"
+source "$src/bench/bench-common.sh"
+bench_build
 "$driver" has Unlha32.dll Unlha || { echo "unlha32.so is not built"; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brsk-lzh-bench.XXXXXX")
@@ -31,15 +29,6 @@ for data in text random; do
   done
 done
 
-now() { date +%s.%N; }
-time_once() {  # seconds of one run, into an emptied output folder
-  local t0 t1
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  sync
-  t0=$(now); "$@" >/dev/null; t1=$(now)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }'
-}
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 verify() { diff -r "$work/$1" "$work/out" >/dev/null || { echo "FAILED: $2 extracted something else" >&2; exit 1; }; }
 
 declare -A best=()
